@@ -1,0 +1,120 @@
+// The notebook's schema and note statements: see notebook_db.h.
+#include "notebook_db.h"
+
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+
+// The index keeps no copy of the text (content='notes'); the triggers are its only writers,
+// and each runs inside the statement that fired it, so a note and its index entry always
+// change in one transaction.
+constexpr const char *schema[] = {
+    "CREATE TABLE IF NOT EXISTS notes ("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+    " date TEXT NOT NULL,"
+    " note TEXT NOT NULL)",
+
+    "CREATE VIRTUAL TABLE IF NOT EXISTS notes_fts"
+    " USING fts5(note, content='notes', content_rowid='id')",
+
+    "CREATE TRIGGER IF NOT EXISTS notes_insert AFTER INSERT ON notes BEGIN"
+    " INSERT INTO notes_fts(rowid, note) VALUES (new.id, new.note);"
+    " END",
+
+    "CREATE TRIGGER IF NOT EXISTS notes_update AFTER UPDATE ON notes BEGIN"
+    " INSERT INTO notes_fts(notes_fts, rowid, note) VALUES ('delete', old.id, old.note);"
+    " INSERT INTO notes_fts(rowid, note) VALUES (new.id, new.note);"
+    " END",
+
+    "CREATE TRIGGER IF NOT EXISTS notes_delete AFTER DELETE ON notes BEGIN"
+    " INSERT INTO notes_fts(notes_fts, rowid, note) VALUES ('delete', old.id, old.note);"
+    " END",
+};
+
+// Equal date stamps (two notes within one second) are ordered by id, so the note added last
+// is always listed first.
+constexpr const char *list_sql = "SELECT id, date, note FROM notes ORDER BY date DESC, id DESC";
+
+constexpr const char *search_sql =
+    "SELECT n.id, n.date, n.note FROM notes n JOIN notes_fts f ON n.id = f.rowid"
+    " WHERE notes_fts MATCH ? ORDER BY n.date DESC, n.id DESC";
+
+std::vector<NoteRow> read_rows(Statement &statement)
+{
+    std::vector<NoteRow> rows;
+    while (statement.step())
+        rows.push_back({statement.column_int64(0), statement.column_text(1),
+                        statement.column_text(2)});
+    return rows;
+}
+
+} // namespace
+
+std::unique_ptr<Connection> open_notebook(const QString &path)
+{
+    auto conn = std::make_unique<Connection>(path);
+    conn->set_busy_timeout(5000);
+    return conn;
+}
+
+void create_database(Connection &conn)
+{
+    // Each statement runs in autocommit mode, so whatever succeeded stays committed even when
+    // a later one fails.
+    for (const char *statement : schema)
+        conn.execute(statement);
+}
+
+std::vector<NoteRow> list_notes(Connection &conn)
+{
+    auto statement = conn.cached(list_sql);
+    return read_rows(*statement);
+}
+
+std::vector<NoteRow> search_notes(Connection &conn, const QString &query)
+{
+    auto statement = conn.cached(search_sql);
+    statement->bind(1, query);
+    return read_rows(*statement);
+}
+
+QString quote_search_terms(const QString &query)
+{
+    // FTS5 reads a NUL as the end of a quoted phrase; like white space it separates words.
+    static const QRegularExpression separators(QStringLiteral("[\\s\\x{0}]+"));
+    QStringList terms = query.split(separators, Qt::SkipEmptyParts);
+    for (QString &term : terms)
+        term = QLatin1Char('"') + term.replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+               QLatin1Char('"');
+    return terms.join(QLatin1Char(' '));
+}
+
+std::int64_t insert_note(Connection &conn, const QString &date, const QString &note)
+{
+    auto statement = conn.cached("INSERT INTO notes (date, note) VALUES (?, ?)");
+    statement->bind(1, date);
+    statement->bind(2, note);
+    statement->run();
+    return sqlite3_last_insert_rowid(conn.handle());
+}
+
+void update_note_text(Connection &conn, std::int64_t id, const QString &note)
+{
+    auto statement = conn.cached("UPDATE notes SET note = ? WHERE id = ?");
+    statement->bind(1, note);
+    statement->bind(2, id);
+    statement->run();
+}
+
+void delete_note(Connection &conn, std::int64_t id)
+{
+    auto statement = conn.cached("DELETE FROM notes WHERE id = ?");
+    statement->bind(1, id);
+    statement->run();
+}
+
+} // namespace db

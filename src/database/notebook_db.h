@@ -1,0 +1,43 @@
+// The notebook's schema and the statements the window issues on it.
+#pragma once
+
+#include "sqlite.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace db {
+
+// One note as the list and search statements return it.
+struct NoteRow
+{
+    std::int64_t id = 0;
+    QString date;
+    QString note;
+};
+
+// Opens the notebook at path with the 5-second wait for other connections' locks.
+std::unique_ptr<Connection> open_notebook(const QString &path);
+
+// Ensures the table, the full-text index and the triggers that keep it in step. Objects that
+// already exist are left as they are.
+void create_database(Connection &conn);
+
+// Every note, latest date stamp first.
+std::vector<NoteRow> list_notes(Connection &conn);
+
+// The notes matching query as an FTS5 query expression, latest date stamp first.
+std::vector<NoteRow> search_notes(Connection &conn, const QString &query);
+
+// query with every white-space separated term turned into a quoted phrase, so that text FTS5
+// refuses as a query expression ("e-mail", "10:30", a lone NOT) still finds the words it holds.
+QString quote_search_terms(const QString &query);
+
+// Each change below is its own transaction, committed when the call returns.
+std::int64_t insert_note(Connection &conn, const QString &date, const QString &note);
+void update_note_text(Connection &conn, std::int64_t id, const QString &note);
+void delete_note(Connection &conn, std::int64_t id);
+
+} // namespace db

@@ -1,0 +1,28 @@
+// Note text rules: see note_text.h.
+#include "note_text.h"
+
+#include <QLocale>
+
+namespace note_text {
+
+int code_point_count(const QString &text)
+{
+    int count = 0;
+    const int size = text.size();
+    for (int i = 0; i < size; ++i) {
+        // A lone surrogate is kept as it is and counts as one, like any other unit.
+        if (text.at(i).isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate())
+            ++i;
+        ++count;
+    }
+    return count;
+}
+
+QString date_stamp(const QDateTime &time)
+{
+    // QDateTime::toString(format) follows the system locale in Qt 5 and would write Arabic or
+    // Persian digits there; the C locale keeps the stamp sortable as text.
+    return QLocale::c().toString(time, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+} // namespace note_text

@@ -1,0 +1,18 @@
+// Rules for a note's text and its date stamp, shared by the commands that add and edit notes.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace note_text {
+
+// A note holds at most this many Unicode code points.
+constexpr int max_length = 255;
+
+// Code points, not UTF-16 units: a character outside the BMP counts once.
+int code_point_count(const QString &text);
+
+// "yyyy-MM-dd HH:mm:ss" with ASCII digits, whatever the user's locale.
+QString date_stamp(const QDateTime &time);
+
+} // namespace note_text

@@ -1,0 +1,279 @@
+// The notebook's main window: see notebook_app.h.
+#include "notebook_app.h"
+
+#include "note_text.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+NotebookApp::NotebookApp(const QString &database_path, QWidget *parent) : QMainWindow(parent)
+{
+    setWindowTitle(QStringLiteral("Записная книжка"));
+    setGeometry(100, 100, 800, 600);
+
+    conn = db::open_notebook(database_path);
+    db::create_database(*conn);
+
+    central_widget = new QWidget(this);
+    setCentralWidget(central_widget);
+    layout = new QVBoxLayout(central_widget);
+
+    note_input = new QTextEdit(central_widget);
+    note_input->setObjectName(QStringLiteral("note_input"));
+    note_input->setPlaceholderText(QStringLiteral("Введите заметку (до 255 символов)"));
+    note_input->setFixedHeight(100);
+    layout->addWidget(note_input);
+
+    button_layout = new QHBoxLayout;
+    add_button = new QPushButton(QStringLiteral("Добавить заметку"), central_widget);
+    add_button->setObjectName(QStringLiteral("add_button"));
+    connect(add_button, &QPushButton::clicked, this, &NotebookApp::add_note);
+    clear_button = new QPushButton(QStringLiteral("Очистить"), central_widget);
+    clear_button->setObjectName(QStringLiteral("clear_button"));
+    connect(clear_button, &QPushButton::clicked, this, &NotebookApp::clear_input);
+    button_layout->addWidget(add_button);
+    button_layout->addWidget(clear_button);
+    layout->addLayout(button_layout);
+
+    search_input = new QLineEdit(central_widget);
+    search_input->setObjectName(QStringLiteral("search_input"));
+    search_input->setPlaceholderText(QStringLiteral("Введите запрос для поиска..."));
+    connect(search_input, &QLineEdit::textChanged, this, &NotebookApp::search_notes);
+    layout->addWidget(search_input);
+
+    table = new QTableWidget(0, 3, central_widget);
+    table->setObjectName(QStringLiteral("table"));
+    table->setHorizontalHeaderLabels(
+        {QStringLiteral("ID"), QStringLiteral("Дата"), QStringLiteral("Заметка")});
+    table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    table->setColumnWidth(0, 50);
+    table->setColumnWidth(1, 150);
+    table->setSelectionBehavior(QTableWidget::SelectRows);
+    table->setEditTriggers(QTableWidget::NoEditTriggers);
+    connect(table, &QTableWidget::cellDoubleClicked, this, &NotebookApp::edit_note);
+    layout->addWidget(table);
+
+    action_layout = new QHBoxLayout;
+    edit_button = new QPushButton(QStringLiteral("Редактировать"), central_widget);
+    edit_button->setObjectName(QStringLiteral("edit_button"));
+    connect(edit_button, &QPushButton::clicked, this, &NotebookApp::edit_selected_note);
+    delete_button = new QPushButton(QStringLiteral("Удалить"), central_widget);
+    delete_button->setObjectName(QStringLiteral("delete_button"));
+    connect(delete_button, &QPushButton::clicked, this, &NotebookApp::delete_note);
+    action_layout->addWidget(edit_button);
+    action_layout->addWidget(delete_button);
+    layout->addLayout(action_layout);
+
+    // Unlike load_notes, a notebook that can't be read at start-up is a failed start: the
+    // error goes to the caller instead of a message box over a window nobody sees yet.
+    fill_table(db::list_notes(*conn));
+}
+
+NotebookApp::~NotebookApp() = default;
+
+void NotebookApp::closeEvent(QCloseEvent *event)
+{
+    conn->close();
+    event->accept();
+}
+
+void NotebookApp::load_notes()
+{
+    try {
+        fill_table(db::list_notes(*conn));
+    } catch (const db::Error &error) {
+        report_failure(QStringLiteral("Не удалось загрузить заметки!"), error);
+    }
+}
+
+void NotebookApp::search_notes()
+{
+    const QString query = search_input->text().trimmed();
+    std::vector<db::NoteRow> rows;
+    try {
+        rows = query.isEmpty() ? db::list_notes(*conn) : run_search(query);
+    } catch (const db::Error &error) {
+        // A modal box on every keystroke would be unbearable; the field itself shows that the
+        // list no longer follows its text, and the table keeps what it showed.
+        set_search_failure(QStringLiteral("Не удалось выполнить поиск! ") + error.message());
+        return;
+    }
+    set_search_failure(QString());
+    fill_table(rows);
+}
+
+std::vector<db::NoteRow> NotebookApp::run_search(const QString &query)
+{
+    try {
+        return db::search_notes(*conn, query);
+    } catch (const db::Error &error) {
+        // FTS5 refuses everyday text such as "e-mail" or "10:30" as a query expression (a
+        // generic SQLITE_ERROR); searching for its terms as plain words is what the user meant.
+        // A lock or an I/O failure is not a query problem and is passed on.
+        if (error.primary_code() != SQLITE_ERROR)
+            throw;
+        // Text of separators alone (NUL characters, say) holds no word, so nothing matches.
+        const QString words = db::quote_search_terms(query);
+        if (words.isEmpty())
+            return {};
+        return db::search_notes(*conn, words);
+    }
+}
+
+void NotebookApp::set_search_failure(const QString &message)
+{
+    if (search_input->toolTip() == message)
+        return;
+    search_input->setToolTip(message);
+    search_input->setStyleSheet(message.isEmpty()
+                                    ? QString()
+                                    : QStringLiteral("QLineEdit { border: 2px solid #d32f2f; }"));
+}
+
+void NotebookApp::fill_table(const std::vector<db::NoteRow> &rows)
+{
+    // Rows are overwritten in place rather than cleared, so the selection and the current cell
+    // stay at their positions.
+    table->setRowCount(static_cast<int>(rows.size()));
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+        const db::NoteRow &note = rows[static_cast<std::size_t>(row)];
+        table->setItem(row, 0, new QTableWidgetItem(QString::number(note.id)));
+        table->setItem(row, 1, new QTableWidgetItem(note.date));
+        table->setItem(row, 2, new QTableWidgetItem(note.note));
+    }
+}
+
+void NotebookApp::add_note()
+{
+    const QString text = note_input->toPlainText().trimmed();
+    if (text.isEmpty()) {
+        warn(QStringLiteral("Заметка не может быть пустой!"));
+        return;
+    }
+    if (note_text::code_point_count(text) > note_text::max_length) {
+        warn(QStringLiteral("Заметка не может превышать 255 символов!"));
+        return;
+    }
+    try {
+        db::insert_note(*conn, note_text::date_stamp(QDateTime::currentDateTime()), text);
+    } catch (const db::Error &error) {
+        // The typed text stays in the field, so the user can try again.
+        report_failure(QStringLiteral("Не удалось сохранить заметку!"), error);
+        load_notes();
+        return;
+    }
+    note_input->clear();
+    load_notes();
+}
+
+void NotebookApp::clear_input()
+{
+    note_input->clear();
+    search_input->clear();
+}
+
+int NotebookApp::target_row() const
+{
+    const QItemSelectionModel *selection = table->selectionModel();
+    if (!selection->hasSelection())
+        return -1;
+    // A Ctrl-click can deselect the current row while others stay selected; the command then
+    // acts on a highlighted note, never on one the user took out of the selection.
+    const int current = table->currentRow();
+    if (current >= 0 && selection->rowIntersectsSelection(current, QModelIndex()))
+        return current;
+    int top = -1;
+    for (const QItemSelectionRange &range : selection->selection()) {
+        if (top < 0 || range.top() < top)
+            top = range.top();
+    }
+    return top;
+}
+
+void NotebookApp::edit_selected_note()
+{
+    const int row = target_row();
+    if (row < 0) {
+        warn(QStringLiteral("Выберите заметку для редактирования!"));
+        return;
+    }
+    const qint64 id = table->item(row, 0)->text().toLongLong();
+    QString text = table->item(row, 2)->text();
+
+    // After a failed update the prompt comes back with what the user entered, so nothing typed
+    // is lost: they can try again or cancel.
+    for (;;) {
+        bool accepted = false;
+        text = QInputDialog::getText(this, QStringLiteral("Редактировать заметку"),
+                                     QStringLiteral("Введите новую заметку:"), QLineEdit::Normal,
+                                     text, &accepted);
+        if (!accepted || text.trimmed().isEmpty())
+            return;
+        if (note_text::code_point_count(text) > note_text::max_length) {
+            warn(QStringLiteral("Заметка не может превышать 255 символов!"));
+            return;
+        }
+        try {
+            db::update_note_text(*conn, id, text);
+            break;
+        } catch (const db::Error &error) {
+            report_failure(QStringLiteral("Не удалось изменить заметку!"), error);
+            load_notes();
+        }
+    }
+    load_notes();
+}
+
+void NotebookApp::edit_note(int row, int column)
+{
+    Q_UNUSED(column)
+    table->selectRow(row);
+    edit_selected_note();
+}
+
+void NotebookApp::delete_note()
+{
+    if (target_row() < 0) {
+        warn(QStringLiteral("Выберите заметку для удаления!"));
+        return;
+    }
+    const auto answer = QMessageBox::question(
+        this, QStringLiteral("Подтверждение"), QStringLiteral("Удалить выбранную заметку?"),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes)
+        return;
+    const int row = target_row();
+    if (row < 0)
+        return;
+    try {
+        db::delete_note(*conn, table->item(row, 0)->text().toLongLong());
+    } catch (const db::Error &error) {
+        report_failure(QStringLiteral("Не удалось удалить заметку!"), error);
+    }
+    load_notes();
+}
+
+void NotebookApp::warn(const QString &text)
+{
+    QMessageBox::warning(this, QStringLiteral("Ошибка"), text);
+}
+
+void NotebookApp::report_failure(const QString &text, const db::Error &error)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Ошибка"), text, QMessageBox::Ok, this);
+    box.setInformativeText(error.message());
+    box.exec();
+}

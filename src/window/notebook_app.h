@@ -1,0 +1,67 @@
+// The notebook's main window: the note field, the live search, the note list and the commands
+// that change notes.
+#pragma once
+
+#include "database/notebook_db.h"
+
+#include <QMainWindow>
+
+#include <memory>
+#include <vector>
+
+class QHBoxLayout;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QTextEdit;
+class QVBoxLayout;
+
+class NotebookApp : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // Opens the notebook at database_path. Throws db::Error when it can't be opened, its schema
+    // can't be created or its notes can't be read; no window exists then.
+    explicit NotebookApp(const QString &database_path = QStringLiteral("notebook.db"),
+                         QWidget *parent = nullptr);
+    ~NotebookApp() override;
+
+    // The window's own connection, for tests that need to act on it.
+    db::Connection &connection() { return *conn; }
+
+    void load_notes();
+    void search_notes();
+    void add_note();
+    void clear_input();
+    void edit_selected_note();
+    void edit_note(int row, int column);
+    void delete_note();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void fill_table(const std::vector<db::NoteRow> &rows);
+    std::vector<db::NoteRow> run_search(const QString &query);
+    void set_search_failure(const QString &message);
+    // The row the edit and delete commands act on, or -1 when nothing is selected.
+    int target_row() const;
+    void warn(const QString &text);
+    void report_failure(const QString &text, const db::Error &error);
+
+    std::unique_ptr<db::Connection> conn;
+
+    QWidget *central_widget = nullptr;
+    // Hides QWidget::layout(), which nothing here needs: the central widget owns the layout.
+    QVBoxLayout *layout = nullptr;
+    QTextEdit *note_input = nullptr;
+    QHBoxLayout *button_layout = nullptr;
+    QPushButton *add_button = nullptr;
+    QPushButton *clear_button = nullptr;
+    QLineEdit *search_input = nullptr;
+    QTableWidget *table = nullptr;
+    QHBoxLayout *action_layout = nullptr;
+    QPushButton *edit_button = nullptr;
+    QPushButton *delete_button = nullptr;
+};

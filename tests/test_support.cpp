@@ -1,0 +1,141 @@
+// Test helpers: see test_support.h.
+#include "test_support.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QInputDialog>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+namespace test {
+
+TempNotebook::TempNotebook() : path_(dir_.filePath(QStringLiteral("notebook.db"))) {}
+
+namespace {
+
+QStringList strings(db::Connection &conn, const char *sql)
+{
+    db::Statement statement(conn.handle(), sql, false);
+    QStringList result;
+    while (statement.step())
+        result << statement.column_text(0);
+    return result;
+}
+
+} // namespace
+
+QStringList schema_objects(db::Connection &conn)
+{
+    return strings(conn, "SELECT type || ' ' || name FROM sqlite_master ORDER BY type, name");
+}
+
+QStringList stored_notes(db::Connection &conn)
+{
+    return strings(conn, "SELECT id || '|' || date || '|' || note FROM notes ORDER BY id");
+}
+
+QString fts_integrity_problem(db::Connection &conn)
+{
+    try {
+        conn.execute("INSERT INTO notes_fts(notes_fts, rank) VALUES ('integrity-check', 1)");
+    } catch (const db::Error &error) {
+        return error.message();
+    }
+    return {};
+}
+
+QStringList column_texts(const QTableWidget *table, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const QTableWidgetItem *item = table->item(row, column);
+        texts << (item ? item->text() : QStringLiteral("<none>"));
+    }
+    return texts;
+}
+
+void type_text(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+ModalAnswerer::ModalAnswerer()
+{
+    // A zero-interval timer fires from whichever event loop is running, including the nested
+    // loop of a modal dialog's exec(), so no wall-clock waiting is involved.
+    timer_.setInterval(0);
+    connect(&timer_, &QTimer::timeout, this, &ModalAnswerer::poll);
+    timer_.start();
+}
+
+ModalAnswerer &ModalAnswerer::then(Action action)
+{
+    actions_.push_back(std::move(action));
+    return *this;
+}
+
+void ModalAnswerer::poll()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible())
+        return;
+
+    SeenDialog dialog;
+    dialog.title = modal->windowTitle();
+    if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+        dialog.text = box->text();
+        dialog.informative = box->informativeText();
+    } else if (auto *input = qobject_cast<QInputDialog *>(modal)) {
+        dialog.is_input = true;
+        dialog.text = input->labelText();
+        dialog.value = input->textValue();
+    }
+    seen.push_back(dialog);
+
+    Action action = reject();
+    if (!actions_.empty()) {
+        action = std::move(actions_.front());
+        actions_.pop_front();
+    }
+    action(modal);
+}
+
+ModalAnswerer::Action ModalAnswerer::click(QMessageBox::StandardButton button)
+{
+    return [button](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box);
+        QAbstractButton *target = box->button(button);
+        QVERIFY(target);
+        target->click();
+    };
+}
+
+ModalAnswerer::Action ModalAnswerer::key(int key)
+{
+    return [key](QWidget *modal) { QTest::keyClick(modal, static_cast<Qt::Key>(key)); };
+}
+
+ModalAnswerer::Action ModalAnswerer::enter_text(const QString &text)
+{
+    return [text](QWidget *modal) {
+        auto *input = qobject_cast<QInputDialog *>(modal);
+        QVERIFY(input);
+        input->setTextValue(text);
+        input->accept();
+    };
+}
+
+ModalAnswerer::Action ModalAnswerer::reject()
+{
+    return [](QWidget *modal) {
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    };
+}
+
+} // namespace test

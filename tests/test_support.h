@@ -1,0 +1,88 @@
+// Helpers shared by the tests: temporary notebooks, direct reads of a notebook file and a
+// deterministic answerer for the window's modal dialogs.
+#pragma once
+
+#include "database/notebook_db.h"
+
+#include <QMessageBox>
+#include <QObject>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+class NotebookApp;
+class QTableWidget;
+
+namespace test {
+
+// A fresh directory for one test's notebook.db.
+class TempNotebook
+{
+public:
+    TempNotebook();
+    QString path() const { return path_; }
+    QString dir() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+    QString path_;
+};
+
+// The schema objects of a notebook file: "type name" per object, sorted.
+QStringList schema_objects(db::Connection &conn);
+
+// Every note straight from the table, in id order, as "id|date|note".
+QStringList stored_notes(db::Connection &conn);
+
+// Runs FTS5's integrity check against the content table, which also finds stale entries.
+// Returns the engine's message, or an empty string when the index is sound.
+QString fts_integrity_problem(db::Connection &conn);
+
+// The table's column as texts, top to bottom.
+QStringList column_texts(const QTableWidget *table, int column);
+
+// Types text into widget with one key event per character, Cyrillic included (QTest::keyClicks
+// only knows ASCII).
+void type_text(QWidget *widget, const QString &text);
+
+// What a modal dialog showed when it was answered.
+struct SeenDialog
+{
+    QString title;
+    QString text;        // message box text, or the input dialog's label
+    QString informative; // message box informative text
+    QString value;       // input dialog's prefilled text
+    bool is_input = false;
+};
+
+// Answers the window's modal dialogs from the event loop each dialog runs, one queued action per
+// dialog and in order. A dialog that finds the queue empty is rejected and still recorded, so a
+// test that forgot one fails on what it saw instead of hanging.
+class ModalAnswerer : public QObject
+{
+public:
+    using Action = std::function<void(QWidget *)>;
+
+    ModalAnswerer();
+
+    ModalAnswerer &then(Action action);
+    std::vector<SeenDialog> seen;
+    bool all_answered() const { return actions_.empty(); }
+
+    static Action click(QMessageBox::StandardButton button);
+    static Action key(int key);
+    static Action enter_text(const QString &text);
+    static Action reject();
+
+private:
+    void poll();
+
+    QTimer timer_;
+    std::deque<Action> actions_;
+};
+
+} // namespace test

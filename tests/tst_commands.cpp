@@ -1,0 +1,502 @@
+// The window's commands: adding, clearing, editing and deleting notes, their warnings, and
+// writes that fail without losing anything.
+#include "test_support.h"
+#include "window/note_text.h"
+#include "window/notebook_app.h"
+
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextEdit>
+
+using test::ModalAnswerer;
+
+namespace {
+
+const QString error_title = QStringLiteral("Ошибка");
+const QString empty_warning = QStringLiteral("Заметка не может быть пустой!");
+const QString length_warning = QStringLiteral("Заметка не может превышать 255 символов!");
+
+QString repeated(const QString &unit, int times)
+{
+    QString text;
+    for (int i = 0; i < times; ++i)
+        text += unit;
+    return text;
+}
+
+} // namespace
+
+class TestCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void add_refuses_data();
+    void add_refuses();
+    void add_accepts_data();
+    void add_accepts();
+    void added_note_is_on_top_with_the_time_of_now();
+    void clear_empties_both_fields();
+    void edit_stores_the_text_as_entered_data();
+    void edit_stores_the_text_as_entered();
+    void edit_by_double_click_on_any_cell();
+    void edit_that_changes_nothing_data();
+    void edit_that_changes_nothing();
+    void commands_need_a_selection_data();
+    void commands_need_a_selection();
+    void delete_asks_first_data();
+    void delete_asks_first();
+    void commands_act_on_a_selected_row();
+    void failed_writes_lose_nothing_data();
+    void failed_writes_lose_nothing();
+    void failed_edit_offers_the_prompt_again();
+    void write_blocked_by_a_lock_waits_then_fails();
+
+private:
+    template <typename T> T *child(const char *name) const
+    {
+        return window->findChild<T *>(QString::fromLatin1(name));
+    }
+    QTableWidget *table() const { return child<QTableWidget>("table"); }
+    QTextEdit *note_input() const { return child<QTextEdit>("note_input"); }
+    QLineEdit *search() const { return child<QLineEdit>("search_input"); }
+    void click(const char *button) { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }
+    QStringList stored() { return test::stored_notes(window->connection()); }
+    QStringList shown() const { return test::column_texts(table(), 2); }
+    void add_notes(const QStringList &texts);
+    void verify_single_dialog(const ModalAnswerer &dialogs, const QString &title,
+                              const QString &text);
+
+    std::unique_ptr<test::TempNotebook> notebook;
+    std::unique_ptr<NotebookApp> window;
+};
+
+void TestCommands::init()
+{
+    notebook = std::make_unique<test::TempNotebook>();
+    window = std::make_unique<NotebookApp>(notebook->path());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+}
+
+void TestCommands::cleanup()
+{
+    window.reset();
+    notebook.reset();
+}
+
+void TestCommands::add_notes(const QStringList &texts)
+{
+    // Stamps one second apart, oldest first, so the list shows them in reverse.
+    for (int i = 0; i < texts.size(); ++i)
+        db::insert_note(window->connection(), QString("2026-01-01 10:00:%1").arg(i, 2, 10, QChar('0')),
+                        texts[i]);
+    window->load_notes();
+}
+
+void TestCommands::verify_single_dialog(const ModalAnswerer &dialogs, const QString &title,
+                                        const QString &text)
+{
+    QCOMPARE(dialogs.seen.size(), std::size_t(1));
+    QCOMPARE(dialogs.seen[0].title, title);
+    QCOMPARE(dialogs.seen[0].text, text);
+    QVERIFY(dialogs.all_answered());
+}
+
+void TestCommands::add_refuses_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("warning");
+
+    QTest::newRow("empty") << QString() << empty_warning;
+    QTest::newRow("spaces, tabs and line breaks") << " \t\n  \n" << empty_warning;
+    QTest::newRow("no-break and ideographic spaces") << QString::fromUtf8("\u2003\u3000") << empty_warning;
+    QTest::newRow("256 letters") << repeated("ж", 256) << length_warning;
+    QTest::newRow("256 after trimming") << "  " + repeated("a", 256) + "\n" << length_warning;
+    QTest::newRow("outside the BMP") << repeated(QString::fromUtf8("😀"), 256) << length_warning;
+    QTest::newRow("line breaks count") << repeated("ab\n", 85) + "a" << length_warning;
+}
+
+void TestCommands::add_refuses()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, warning);
+    add_notes({"existing"});
+
+    note_input()->setPlainText(typed);
+    ModalAnswerer dialogs;
+    dialogs.then(ModalAnswerer::click(QMessageBox::Ok));
+    click("add_button");
+
+    verify_single_dialog(dialogs, error_title, warning);
+    QCOMPARE(note_input()->toPlainText(), typed);
+    QCOMPARE(stored().size(), 1);
+    QCOMPARE(shown(), QStringList{"existing"});
+}
+
+void TestCommands::add_accepts_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+
+    const QString letters = repeated("я", 255);
+    QTest::newRow("255 letters") << letters << letters;
+    QTest::newRow("255 letters, trimmed") << "  \n\t" + letters + " \n" << letters;
+    const QString emoji = repeated(QString::fromUtf8("😀"), 255);
+    QTest::newRow("255 characters outside the BMP") << emoji << emoji;
+    const QString lines = repeated("ab\n", 84) + "abc";
+    QTest::newRow("inner line breaks kept") << lines << lines;
+}
+
+void TestCommands::add_accepts()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+
+    note_input()->setPlainText(typed);
+    ModalAnswerer dialogs;
+    click("add_button");
+
+    QCOMPARE(dialogs.seen.size(), std::size_t(0));
+    QCOMPARE(note_input()->toPlainText(), QString());
+    QCOMPARE(shown(), QStringList{stored});
+    QCOMPARE(db::list_notes(window->connection()).front().note, stored);
+}
+
+void TestCommands::added_note_is_on_top_with_the_time_of_now()
+{
+    add_notes({"older"});
+    search()->setText("older");
+
+    const QDateTime before = QDateTime::currentDateTime();
+    test::type_text(note_input(), "Новая заметка");
+    click("add_button");
+    const QDateTime after = QDateTime::currentDateTime();
+
+    // The list shows every note after a change, though the search text stays.
+    QCOMPARE(shown(), (QStringList{"Новая заметка", "older"}));
+    QCOMPARE(search()->text(), QString("older"));
+    const QString stamp = table()->item(0, 1)->text();
+    QVERIFY2(stamp >= note_text::date_stamp(before) && stamp <= note_text::date_stamp(after),
+             qPrintable(stamp));
+
+    // The next one within the same second still goes on top.
+    note_input()->setPlainText("ещё одна");
+    click("add_button");
+    QCOMPARE(shown(), (QStringList{"ещё одна", "Новая заметка", "older"}));
+    QCOMPARE(test::fts_integrity_problem(window->connection()), QString());
+}
+
+void TestCommands::clear_empties_both_fields()
+{
+    add_notes({"first", "second"});
+    note_input()->setPlainText("draft");
+    search()->setText("first");
+    QCOMPARE(shown(), QStringList{"first"});
+
+    ModalAnswerer dialogs;
+    click("clear_button");
+    QCOMPARE(dialogs.seen.size(), std::size_t(0));
+    QCOMPARE(note_input()->toPlainText(), QString());
+    QCOMPARE(search()->text(), QString());
+    QCOMPARE(shown(), (QStringList{"second", "first"}));
+    QCOMPARE(stored().size(), 2);
+}
+
+void TestCommands::edit_stores_the_text_as_entered_data()
+{
+    QTest::addColumn<QString>("entered");
+
+    QTest::newRow("new words") << "новый текст заметки";
+    QTest::newRow("unchanged") << "старый текст";
+    QTest::newRow("255 with spaces at the ends") << "  " + repeated("q", 251) + "  ";
+}
+
+void TestCommands::edit_stores_the_text_as_entered()
+{
+    QFETCH(QString, entered);
+    add_notes({"старый текст", "соседняя"});
+    const QStringList before = stored();
+    table()->selectRow(1);
+
+    ModalAnswerer dialogs;
+    dialogs.then(ModalAnswerer::enter_text(entered));
+    click("edit_button");
+
+    QCOMPARE(dialogs.seen.size(), std::size_t(1));
+    QVERIFY(dialogs.seen[0].is_input);
+    QCOMPARE(dialogs.seen[0].title, QString("Редактировать заметку"));
+    QCOMPARE(dialogs.seen[0].text, QString("Введите новую заметку:"));
+    QCOMPARE(dialogs.seen[0].value, QString("старый текст"));
+
+    // Same id and date stamp, so the same place in the list.
+    QCOMPARE(stored(), (QStringList{"1|2026-01-01 10:00:00|" + entered, before[1]}));
+    QCOMPARE(shown(), (QStringList{"соседняя", entered}));
+    QCOMPARE(test::fts_integrity_problem(window->connection()), QString());
+    search()->setText("старый");
+    QCOMPARE(shown(), entered == "старый текст" ? QStringList{entered} : QStringList{});
+}
+
+void TestCommands::edit_by_double_click_on_any_cell()
+{
+    add_notes({"alpha", "beta", "gamma"});
+    for (int column = 0; column < 3; ++column) {
+        table()->clearSelection();
+        ModalAnswerer dialogs;
+        dialogs.then(ModalAnswerer::enter_text(QString("edited %1").arg(column)));
+        QTableWidget *list = table();
+        const QRect cell = list->visualRect(list->model()->index(2, column));
+        // A real double click is a click followed by the double-click event.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+
+        QCOMPARE(dialogs.seen.size(), std::size_t(1));
+        QCOMPARE(dialogs.seen[0].value, column == 0 ? QString("alpha")
+                                                    : QString("edited %1").arg(column - 1));
+        QCOMPARE(shown().last(), QString("edited %1").arg(column));
+    }
+    QCOMPARE(stored().first(), QString("1|2026-01-01 10:00:00|edited 2"));
+}
+
+void TestCommands::edit_that_changes_nothing_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QString>("entered");
+    QTest::addColumn<QString>("warning");
+
+    QTest::newRow("cancelled") << true << "changed" << QString();
+    QTest::newRow("empty") << false << QString() << QString();
+    QTest::newRow("blank") << false << " \t " << QString();
+    QTest::newRow("256 characters") << false << repeated("w", 256) << length_warning;
+    QTest::newRow("255 plus a space") << false << repeated("w", 255) + " " << length_warning;
+}
+
+void TestCommands::edit_that_changes_nothing()
+{
+    QFETCH(bool, cancel);
+    QFETCH(QString, entered);
+    QFETCH(QString, warning);
+    add_notes({"keep me"});
+    const QStringList before = stored();
+    table()->selectRow(0);
+
+    ModalAnswerer dialogs;
+    dialogs.then(cancel ? ModalAnswerer::reject() : ModalAnswerer::enter_text(entered));
+    if (!warning.isEmpty())
+        dialogs.then(ModalAnswerer::click(QMessageBox::Ok));
+    click("edit_button");
+
+    QCOMPARE(dialogs.seen.size(), std::size_t(warning.isEmpty() ? 1 : 2));
+    if (!warning.isEmpty()) {
+        QCOMPARE(dialogs.seen[1].title, error_title);
+        QCOMPARE(dialogs.seen[1].text, warning);
+    }
+    QCOMPARE(stored(), before);
+    QCOMPARE(shown(), QStringList{"keep me"});
+}
+
+void TestCommands::commands_need_a_selection_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("warning");
+
+    QTest::newRow("edit") << "edit_button" << "Выберите заметку для редактирования!";
+    QTest::newRow("delete") << "delete_button" << "Выберите заметку для удаления!";
+}
+
+void TestCommands::commands_need_a_selection()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, warning);
+    add_notes({"one", "two"});
+    // A current cell alone is not a selection.
+    table()->setCurrentCell(0, 0, QItemSelectionModel::NoUpdate);
+    table()->clearSelection();
+
+    ModalAnswerer dialogs;
+    dialogs.then(ModalAnswerer::click(QMessageBox::Ok));
+    click(button.toLatin1().constData());
+
+    verify_single_dialog(dialogs, error_title, warning);
+    QCOMPARE(stored().size(), 2);
+}
+
+void TestCommands::delete_asks_first_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<int>("key");
+
+    QTest::newRow("Enter at once means No") << false << int(Qt::Key_Return);
+    QTest::newRow("Escape means No") << false << int(Qt::Key_Escape);
+    QTest::newRow("Yes deletes") << true << 0;
+}
+
+void TestCommands::delete_asks_first()
+{
+    QFETCH(bool, yes);
+    QFETCH(int, key);
+    add_notes({"one", "two", "three"});
+    const QStringList before = stored();
+    table()->selectRow(1);
+
+    ModalAnswerer dialogs;
+    dialogs.then(yes ? ModalAnswerer::click(QMessageBox::Yes) : ModalAnswerer::key(key));
+    click("delete_button");
+
+    verify_single_dialog(dialogs, "Подтверждение", "Удалить выбранную заметку?");
+    if (yes) {
+        QCOMPARE(stored(), (QStringList{before[0], before[2]}));
+        QCOMPARE(shown(), (QStringList{"three", "one"}));
+        search()->setText("two");
+        QCOMPARE(table()->rowCount(), 0);
+        QCOMPARE(test::fts_integrity_problem(window->connection()), QString());
+    } else {
+        QCOMPARE(stored(), before);
+        QCOMPARE(shown(), (QStringList{"three", "two", "one"}));
+    }
+}
+
+void TestCommands::commands_act_on_a_selected_row()
+{
+    add_notes({"one", "two", "three", "four"});
+    QTableWidget *list = table();
+    auto click_row = [&](int row, Qt::KeyboardModifiers modifiers) {
+        const QRect cell = list->visualRect(list->model()->index(row, 2));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, cell.center());
+    };
+
+    // With several rows selected, only the current row's note goes.
+    click_row(0, Qt::NoModifier);
+    click_row(2, Qt::ControlModifier);
+    QCOMPARE(list->currentRow(), 2);
+    ModalAnswerer dialogs;
+    dialogs.then(ModalAnswerer::click(QMessageBox::Yes));
+    click("delete_button");
+    QCOMPARE(shown(), (QStringList{"four", "three", "one"}));
+
+    // Ctrl-click the current row off while another stays selected: the highlighted note is the
+    // one the command acts on.
+    list->clearSelection();
+    click_row(0, Qt::NoModifier);
+    click_row(1, Qt::ControlModifier);
+    click_row(1, Qt::ControlModifier);
+    QCOMPARE(list->currentRow(), 1);
+    QVERIFY(!list->selectionModel()->isRowSelected(1, QModelIndex()));
+    dialogs.then(ModalAnswerer::click(QMessageBox::Yes));
+    click("delete_button");
+    QCOMPARE(shown(), (QStringList{"three", "one"}));
+    QCOMPARE(dialogs.seen.size(), std::size_t(2));
+}
+
+void TestCommands::failed_writes_lose_nothing_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("warning");
+
+    QTest::newRow("add") << "add" << "Не удалось сохранить заметку!";
+    QTest::newRow("edit") << "edit" << "Не удалось изменить заметку!";
+    QTest::newRow("delete") << "delete" << "Не удалось удалить заметку!";
+}
+
+void TestCommands::failed_writes_lose_nothing()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, warning);
+    add_notes({"one", "two"});
+    const QStringList before = stored();
+    table()->selectRow(0);
+
+    // The engine itself refuses every write on this connection, as it would on a read-only file.
+    window->connection().execute("PRAGMA query_only = ON");
+    ModalAnswerer dialogs;
+    if (command == "add") {
+        note_input()->setPlainText("не потеряй меня");
+        dialogs.then(ModalAnswerer::click(QMessageBox::Ok));
+        click("add_button");
+    } else if (command == "edit") {
+        dialogs.then(ModalAnswerer::enter_text("изменённый"))
+            .then(ModalAnswerer::click(QMessageBox::Ok))
+            .then(ModalAnswerer::reject());
+        click("edit_button");
+    } else {
+        dialogs.then(ModalAnswerer::click(QMessageBox::Yes))
+            .then(ModalAnswerer::click(QMessageBox::Ok));
+        click("delete_button");
+    }
+
+    QVERIFY(dialogs.all_answered());
+    const auto failure = std::find_if(dialogs.seen.begin(), dialogs.seen.end(),
+                                      [&](const test::SeenDialog &seen) { return seen.text == warning; });
+    QVERIFY2(failure != dialogs.seen.end(), "no failure warning was shown");
+    QCOMPARE(failure->title, error_title);
+    QVERIFY2(failure->informative.contains("readonly"), qPrintable(failure->informative));
+    QCOMPARE(stored(), before);
+    QCOMPARE(shown(), (QStringList{"two", "one"}));
+    if (command == "add")
+        QCOMPARE(note_input()->toPlainText(), QString("не потеряй меня"));
+
+    // Once writes work again, the same command goes through.
+    window->connection().execute("PRAGMA query_only = OFF");
+    if (command == "add") {
+        click("add_button");
+        QCOMPARE(shown().first(), QString("не потеряй меня"));
+        QCOMPARE(note_input()->toPlainText(), QString());
+    }
+}
+
+void TestCommands::failed_edit_offers_the_prompt_again()
+{
+    add_notes({"original"});
+    table()->selectRow(0);
+    window->connection().execute("PRAGMA query_only = ON");
+
+    ModalAnswerer dialogs;
+    dialogs.then(ModalAnswerer::enter_text("typed with care"))
+        .then(ModalAnswerer::click(QMessageBox::Ok))
+        .then([this](QWidget *prompt) {
+            // The user fixes the cause and confirms the prompt that came back.
+            window->connection().execute("PRAGMA query_only = OFF");
+            auto *input = qobject_cast<QInputDialog *>(prompt);
+            QVERIFY(input);
+            input->accept();
+        });
+    click("edit_button");
+
+    QCOMPARE(dialogs.seen.size(), std::size_t(3));
+    QCOMPARE(dialogs.seen[1].text, QString("Не удалось изменить заметку!"));
+    QVERIFY(dialogs.seen[2].is_input);
+    QCOMPARE(dialogs.seen[2].value, QString("typed with care"));
+    QCOMPARE(shown(), QStringList{"typed with care"});
+}
+
+void TestCommands::write_blocked_by_a_lock_waits_then_fails()
+{
+    add_notes({"one"});
+    const QStringList before = stored();
+
+    // Another copy of the program is in the middle of a long write.
+    auto other = db::open_notebook(notebook->path());
+    other->execute("BEGIN IMMEDIATE");
+    note_input()->setPlainText("waits for the lock");
+    ModalAnswerer dialogs;
+    dialogs.then(ModalAnswerer::click(QMessageBox::Ok));
+    click("add_button");
+
+    verify_single_dialog(dialogs, error_title, "Не удалось сохранить заметку!");
+    QCOMPARE(dialogs.seen[0].informative, QString("database is locked"));
+    QCOMPARE(note_input()->toPlainText(), QString("waits for the lock"));
+    other->execute("ROLLBACK");
+    QCOMPARE(stored(), before);
+
+    click("add_button");
+    QCOMPARE(shown(), (QStringList{"waits for the lock", "one"}));
+}
+
+QTEST_MAIN(TestCommands)
+#include "tst_commands.moc"

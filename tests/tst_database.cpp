@@ -1,0 +1,227 @@
+// The notebook file: its schema, the note statements and the full-text index that follows them.
+#include "database/notebook_db.h"
+#include "test_support.h"
+
+#include <QFile>
+#include <QTest>
+
+class TestDatabase : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void new_file_gets_the_schema();
+    void reopening_changes_nothing();
+    void existing_objects_are_kept();
+    void list_is_newest_first();
+    void search_matching_data();
+    void search_matching();
+    void index_follows_every_change();
+    void highest_id_is_never_reused();
+    void errors_carry_the_engine_message();
+    void quote_search_terms_data();
+    void quote_search_terms();
+};
+
+void TestDatabase::new_file_gets_the_schema()
+{
+    test::TempNotebook notebook;
+    auto conn = db::open_notebook(notebook.path());
+    db::create_database(*conn);
+
+    const QStringList expected = {
+        "table notes",         "table notes_fts",          "table notes_fts_config",
+        "table notes_fts_data", "table notes_fts_docsize", "table notes_fts_idx",
+        "table sqlite_sequence", "trigger notes_delete",   "trigger notes_insert",
+        "trigger notes_update",
+    };
+    QCOMPARE(test::schema_objects(*conn), expected);
+    QVERIFY(db::list_notes(*conn).empty());
+    QCOMPARE(test::fts_integrity_problem(*conn), QString());
+}
+
+void TestDatabase::reopening_changes_nothing()
+{
+    test::TempNotebook notebook;
+    {
+        auto conn = db::open_notebook(notebook.path());
+        db::create_database(*conn);
+        db::insert_note(*conn, "2026-01-01 10:00:00", "первая заметка");
+    }
+    QFile file(notebook.path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    {
+        auto conn = db::open_notebook(notebook.path());
+        db::create_database(*conn);
+        QCOMPARE(db::list_notes(*conn).size(), std::size_t(1));
+    }
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+}
+
+void TestDatabase::existing_objects_are_kept()
+{
+    // A notebook whose objects differ from ours is used as it stands, never rebuilt.
+    db::Connection conn(":memory:");
+    conn.execute("CREATE TABLE notes (id INTEGER PRIMARY KEY AUTOINCREMENT, date TEXT NOT NULL,"
+                 " note TEXT NOT NULL, extra TEXT)");
+    conn.execute("INSERT INTO notes (date, note) VALUES ('2020-01-01 00:00:00', 'old')");
+    db::create_database(conn);
+    db::Statement sql(conn.handle(), "SELECT sql FROM sqlite_master WHERE name = 'notes'", false);
+    QVERIFY(sql.step());
+    QVERIFY(sql.column_text(0).contains("extra"));
+    QCOMPARE(test::stored_notes(conn), QStringList{"1|2020-01-01 00:00:00|old"});
+}
+
+void TestDatabase::list_is_newest_first()
+{
+    db::Connection conn(":memory:");
+    db::create_database(conn);
+    db::insert_note(conn, "2025-03-01 09:00:00", "b");
+    db::insert_note(conn, "2026-12-31 23:59:59", "c\nс переводом строки");
+    db::insert_note(conn, "2024-07-15 12:00:00", "a");
+    // Two notes within one second: the later one must still come first.
+    db::insert_note(conn, "2025-03-01 09:00:00", "d");
+
+    QStringList order;
+    for (const db::NoteRow &row : db::list_notes(conn))
+        order << QString("%1 %2 %3").arg(row.id).arg(row.date, row.note);
+    QCOMPARE(order, (QStringList{"2 2026-12-31 23:59:59 c\nс переводом строки",
+                                 "4 2025-03-01 09:00:00 d", "1 2025-03-01 09:00:00 b",
+                                 "3 2024-07-15 12:00:00 a"}));
+}
+
+void TestDatabase::search_matching_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("whole word") << "молоко" << QStringList{"Купить молоко и хлеб"};
+    QTest::newRow("first letters are not a word") << "мол" << QStringList{};
+    QTest::newRow("prefix form") << "мол*" << QStringList{"Купить молоко и хлеб"};
+    QTest::newRow("cyrillic case folded") << "МОЛОКО" << QStringList{"Купить молоко и хлеб"};
+    QTest::newRow("latin case folded") << "meeting" << QStringList{"Meeting at noon"};
+    QTest::newRow("diacritics folded") << "cafe" << QStringList{"Café on the corner"};
+    QTest::newRow("yo is not ye") << "ёлка" << QStringList{"Ёлка в гостиной"};
+    QTest::newRow("ye is not yo") << "елка" << QStringList{"Елка во дворе"};
+    QTest::newRow("all words, any order")
+        << "хлеб купить" << QStringList{"Купить молоко и хлеб"};
+    QTest::newRow("OR") << "хлеб OR meeting"
+                        << QStringList{"Meeting at noon", "Купить молоко и хлеб"};
+    QTest::newRow("NOT") << "в NOT дворе" << QStringList{"Ёлка в гостиной"};
+    QTest::newRow("phrase") << "\"at noon\"" << QStringList{"Meeting at noon"};
+    QTest::newRow("phrase order matters") << "\"noon at\"" << QStringList{};
+    QTest::newRow("no match") << "отсутствует" << QStringList{};
+}
+
+void TestDatabase::search_matching()
+{
+    QFETCH(QString, query);
+    QFETCH(QStringList, expected);
+
+    db::Connection conn(":memory:");
+    db::create_database(conn);
+    // Dates in the order of the notes, so the expected lists read newest first.
+    const QStringList notes = {"Ёлка в гостиной", "Елка во дворе", "Café on the corner",
+                               "Купить молоко и хлеб", "Meeting at noon"};
+    for (int i = 0; i < notes.size(); ++i)
+        db::insert_note(conn, QString("2026-01-0%1 08:00:00").arg(i + 1), notes[i]);
+
+    QStringList found;
+    for (const db::NoteRow &row : db::search_notes(conn, query))
+        found << row.note;
+    QCOMPARE(found, expected);
+}
+
+void TestDatabase::index_follows_every_change()
+{
+    db::Connection conn(":memory:");
+    db::create_database(conn);
+    auto texts_matching = [&](const QString &query) {
+        QStringList texts;
+        for (const db::NoteRow &row : db::search_notes(conn, query))
+            texts << row.note;
+        return texts;
+    };
+
+    const auto id = db::insert_note(conn, "2026-01-01 10:00:00", "старое слово");
+    db::insert_note(conn, "2026-01-02 10:00:00", "соседняя заметка");
+    QCOMPARE(texts_matching("старое"), QStringList{"старое слово"});
+    QCOMPARE(test::fts_integrity_problem(conn), QString());
+
+    db::update_note_text(conn, id, "новое слово");
+    QCOMPARE(texts_matching("старое"), QStringList{});
+    QCOMPARE(texts_matching("новое"), QStringList{"новое слово"});
+    QCOMPARE(test::fts_integrity_problem(conn), QString());
+    QCOMPARE(db::list_notes(conn).back().date, QString("2026-01-01 10:00:00"));
+
+    db::delete_note(conn, id);
+    QCOMPARE(texts_matching("слово"), QStringList{});
+    QCOMPARE(texts_matching("заметка"), QStringList{"соседняя заметка"});
+    QCOMPARE(test::fts_integrity_problem(conn), QString());
+
+    // The check must be able to fail: an index entry left behind by a write that bypassed the
+    // triggers is found.
+    conn.execute("DROP TRIGGER notes_delete");
+    db::delete_note(conn, id + 1);
+    QVERIFY(!test::fts_integrity_problem(conn).isEmpty());
+}
+
+void TestDatabase::highest_id_is_never_reused()
+{
+    db::Connection conn(":memory:");
+    db::create_database(conn);
+    db::insert_note(conn, "2026-01-01 10:00:00", "a");
+    const auto highest = db::insert_note(conn, "2026-01-01 10:00:01", "b");
+    db::delete_note(conn, highest);
+    QVERIFY(db::insert_note(conn, "2026-01-01 10:00:02", "c") > highest);
+}
+
+void TestDatabase::errors_carry_the_engine_message()
+{
+    test::TempNotebook notebook;
+    QVERIFY(QDir().mkdir(notebook.path()));
+    try {
+        auto conn = db::open_notebook(notebook.path());
+        db::create_database(*conn);
+        QFAIL("a directory was opened as a notebook");
+    } catch (const db::Error &error) {
+        QVERIFY2(error.message().contains("unable to open"), qPrintable(error.message()));
+    }
+
+    db::Connection conn(":memory:");
+    db::create_database(conn);
+    try {
+        db::search_notes(conn, "e-mail");
+        QFAIL("FTS5 accepted a hyphenated word as a query");
+    } catch (const db::Error &error) {
+        QCOMPARE(error.message(), QString("no such column: mail"));
+    }
+    // The failed statement was reset and can be used again at once.
+    QVERIFY(db::search_notes(conn, "email").empty());
+}
+
+void TestDatabase::quote_search_terms_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("quoted");
+
+    QTest::newRow("hyphen") << "e-mail" << "\"e-mail\"";
+    QTest::newRow("several terms, extra spaces") << "  10:30\t example.com " << "\"10:30\" \"example.com\"";
+    QTest::newRow("inner quote doubled") << "\"abc" << "\"\"\"abc\"";
+    QTest::newRow("nul separates") << QString("a") + QChar(0) + "b" << "\"a\" \"b\"";
+    QTest::newRow("operator word") << "молоко OR" << "\"молоко\" \"OR\"";
+}
+
+void TestDatabase::quote_search_terms()
+{
+    QFETCH(QString, query);
+    QFETCH(QString, quoted);
+    QCOMPARE(db::quote_search_terms(query), quoted);
+}
+
+QTEST_GUILESS_MAIN(TestDatabase)
+#include "tst_database.moc"

@@ -1,0 +1,64 @@
+// The notes program as a process: a notebook that can't be opened ends it before any window.
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void unusable_notebook_fails_the_start_data();
+    void unusable_notebook_fails_the_start();
+};
+
+void TestStartup::unusable_notebook_fails_the_start_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("directory") << "directory" << "unable to open database file";
+    QTest::newRow("not a database") << "garbage" << "file is not a database";
+}
+
+void TestStartup::unusable_notebook_fails_the_start()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+
+    test::TempNotebook notebook;
+    QByteArray garbage;
+    if (kind == "directory") {
+        QVERIFY(QDir().mkdir(notebook.path()));
+    } else {
+        for (int i = 0; i < 4096; ++i)
+            garbage.append(static_cast<char>((i * 7919) % 251));
+        QFile file(notebook.path());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(garbage);
+    }
+
+    QProcess notes;
+    notes.setWorkingDirectory(notebook.dir());
+    notes.start(NOTES_BINARY, {"-platform", "offscreen"});
+    QVERIFY(notes.waitForStarted());
+    // A window would run its event loop forever; a failed start returns at once.
+    QVERIFY2(notes.waitForFinished(20000), "notes did not end: a window was shown");
+    QCOMPARE(notes.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(notes.exitCode(), 1);
+    const QString error = QString::fromUtf8(notes.readAllStandardError());
+    QVERIFY2(error.contains(message), qPrintable(error));
+
+    if (kind == "garbage") {
+        QFile file(notebook.path());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), garbage);
+        QVERIFY(!QFile::exists(notebook.path() + "-journal"));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"

@@ -1,0 +1,287 @@
+// The main window: its layout, the note list and the live search, start and close.
+#include "test_support.h"
+#include "window/notebook_app.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextEdit>
+
+class TestWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void layout_and_texts();
+    void resizing_keeps_note_field_height();
+    void lists_every_note_newest_first();
+    void search_narrows_as_letters_are_typed();
+    void blank_search_lists_everything_data();
+    void blank_search_lists_everything();
+    void fill_keeps_row_count_and_selection_positions();
+    void hostile_search_texts_data();
+    void hostile_search_texts();
+    void search_blocked_by_a_lock_marks_the_field();
+    void closing_ends_the_loop_and_releases_the_file();
+
+private:
+    void add(const QString &date, const QString &text);
+    QStringList shown_notes() const { return test::column_texts(table(), 2); }
+    QTableWidget *table() const { return window->findChild<QTableWidget *>("table"); }
+    QLineEdit *search() const { return window->findChild<QLineEdit *>("search_input"); }
+
+    std::unique_ptr<test::TempNotebook> notebook;
+    std::unique_ptr<NotebookApp> window;
+};
+
+void TestWindow::init()
+{
+    notebook = std::make_unique<test::TempNotebook>();
+    window = std::make_unique<NotebookApp>(notebook->path());
+}
+
+void TestWindow::cleanup()
+{
+    window.reset();
+    notebook.reset();
+}
+
+void TestWindow::add(const QString &date, const QString &text)
+{
+    db::insert_note(window->connection(), date, text);
+}
+
+void TestWindow::layout_and_texts()
+{
+    QCOMPARE(window->windowTitle(), QString("Записная книжка"));
+    QCOMPARE(window->geometry(), QRect(100, 100, 800, 600));
+
+    auto *note_input = window->findChild<QTextEdit *>("note_input");
+    QVERIFY(note_input);
+    QCOMPARE(note_input->placeholderText(), QString("Введите заметку (до 255 символов)"));
+    QCOMPARE(search()->placeholderText(), QString("Введите запрос для поиска..."));
+
+    const QList<QPair<QString, QString>> buttons = {{"add_button", "Добавить заметку"},
+                                                    {"clear_button", "Очистить"},
+                                                    {"edit_button", "Редактировать"},
+                                                    {"delete_button", "Удалить"}};
+    for (const auto &button : buttons) {
+        auto *widget = window->findChild<QPushButton *>(button.first);
+        QVERIFY2(widget, qPrintable(button.first));
+        QCOMPARE(widget->text(), button.second);
+    }
+
+    QTableWidget *list = table();
+    QCOMPARE(list->columnCount(), 3);
+    QStringList headers;
+    for (int column = 0; column < 3; ++column)
+        headers << list->horizontalHeaderItem(column)->text();
+    QCOMPARE(headers, (QStringList{"ID", "Дата", "Заметка"}));
+    QCOMPARE(list->columnWidth(0), 50);
+    QCOMPARE(list->columnWidth(1), 150);
+    QCOMPARE(list->horizontalHeader()->sectionResizeMode(2), QHeaderView::Stretch);
+    QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
+    QCOMPARE(list->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QVERIFY(!list->isSortingEnabled());
+
+    // Top to bottom: note field, buttons, search, table, actions.
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(note_input->y() < window->findChild<QPushButton *>("add_button")->y());
+    QVERIFY(window->findChild<QPushButton *>("clear_button")->y() < search()->y());
+    QVERIFY(search()->y() < list->y());
+    QVERIFY(list->y() < window->findChild<QPushButton *>("edit_button")->y());
+}
+
+void TestWindow::resizing_keeps_note_field_height()
+{
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    auto *note_input = window->findChild<QTextEdit *>("note_input");
+    QTableWidget *list = table();
+    const int table_height = list->height();
+    const int notes_column = list->columnWidth(2);
+
+    window->resize(1000, 800);
+    QTRY_COMPARE(list->height(), table_height + 200);
+    QCOMPARE(note_input->height(), 100);
+    QTRY_COMPARE(list->columnWidth(2), notes_column + 200);
+}
+
+void TestWindow::lists_every_note_newest_first()
+{
+    add("2026-01-02 10:00:00", "вторая");
+    add("2026-01-01 10:00:00", "первая");
+    add("2026-01-03 10:00:00", "третья\nс переводом строки");
+    window->load_notes();
+
+    QCOMPARE(test::column_texts(table(), 0), (QStringList{"3", "1", "2"}));
+    QCOMPARE(test::column_texts(table(), 1),
+             (QStringList{"2026-01-03 10:00:00", "2026-01-02 10:00:00", "2026-01-01 10:00:00"}));
+    QCOMPARE(shown_notes(), (QStringList{"третья\nс переводом строки", "вторая", "первая"}));
+
+    // A new window on the same file shows the same notes.
+    window = std::make_unique<NotebookApp>(notebook->path());
+    QCOMPARE(test::column_texts(table(), 0), (QStringList{"3", "1", "2"}));
+}
+
+void TestWindow::search_narrows_as_letters_are_typed()
+{
+    add("2026-01-01 10:00:00", "молоко и хлеб");
+    add("2026-01-02 10:00:00", "молоток в гараже");
+    add("2026-01-03 10:00:00", "позвонить маме");
+    window->load_notes();
+
+    const QList<QPair<QString, QStringList>> steps = {
+        {"м", {}},
+        {"мо", {}},
+        {"молок", {}},
+        {"молоко", {"молоко и хлеб"}},
+        {"молоко хлеб", {"молоко и хлеб"}},
+    };
+    for (const auto &step : steps) {
+        // Type the missing letters one by one, as the user would.
+        test::type_text(search(), step.first.mid(search()->text().size()));
+        QCOMPARE(search()->text(), step.first);
+        QCOMPARE(shown_notes(), step.second);
+    }
+    search()->setText("моло*");
+    QCOMPARE(shown_notes(), (QStringList{"молоток в гараже", "молоко и хлеб"}));
+}
+
+void TestWindow::blank_search_lists_everything_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("spaces and a tab") << "  \t ";
+}
+
+void TestWindow::blank_search_lists_everything()
+{
+    QFETCH(QString, text);
+    add("2026-01-01 10:00:00", "первая");
+    add("2026-01-02 10:00:00", "вторая");
+    search()->setText("нет-такой");
+    QCOMPARE(table()->rowCount(), 0);
+    search()->setText(text);
+    QCOMPARE(shown_notes(), (QStringList{"вторая", "первая"}));
+}
+
+void TestWindow::fill_keeps_row_count_and_selection_positions()
+{
+    add("2026-01-01 10:00:00", "one alpha");
+    add("2026-01-02 10:00:00", "two");
+    add("2026-01-03 10:00:00", "three");
+    window->load_notes();
+    QTableWidget *list = table();
+    QCOMPARE(list->rowCount(), 3);
+
+    search()->setText("alpha");
+    QCOMPARE(list->rowCount(), 1);
+    QCOMPARE(shown_notes(), QStringList{"one alpha"});
+    search()->clear();
+    QCOMPARE(list->rowCount(), 3);
+
+    list->selectRow(1);
+    QCOMPARE(list->currentRow(), 1);
+    QCOMPARE(list->item(1, 2)->text(), QString("two"));
+
+    // A note added at the top pushes the others down; the selection stays at row 1, which now
+    // holds the note that stood above the one selected before.
+    add("2026-01-04 10:00:00", "four");
+    window->load_notes();
+    QCOMPARE(shown_notes(), (QStringList{"four", "three", "two", "one alpha"}));
+    QCOMPARE(list->currentRow(), 1);
+    QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(list->selectionModel()->selectedRows().first().row(), 1);
+    QCOMPARE(list->item(1, 2)->text(), QString("three"));
+}
+
+void TestWindow::hostile_search_texts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected");
+
+    // Text FTS5 refuses as a query expression is searched for as plain words.
+    QTest::newRow("hyphen") << "e-mail" << QStringList{"e-mail the report"};
+    QTest::newRow("time") << "10:30" << QStringList{"встреча в 10:30"};
+    QTest::newRow("full stop") << "example.com" << QStringList{"see example.com today"};
+    QTest::newRow("unbalanced quote") << "\"report" << QStringList{"e-mail the report"};
+    QTest::newRow("lone quote") << "\"" << QStringList{};
+    QTest::newRow("lone NOT") << "NOT" << QStringList{};
+    QTest::newRow("dangling OR") << "встреча OR" << QStringList{};
+    QTest::newRow("lone star") << "*" << QStringList{};
+    QTest::newRow("brackets") << "(report" << QStringList{"e-mail the report"};
+    QTest::newRow("column filter") << "note:report" << QStringList{"e-mail the report"};
+    QTest::newRow("sql") << "'; DROP TABLE notes; --" << QStringList{};
+    QTest::newRow("caret") << "^" << QStringList{};
+    QTest::newRow("NEAR") << "NEAR(" << QStringList{};
+    QTest::newRow("nul character") << QString(QChar(0)) << QStringList{};
+    QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << QStringList{};
+    QTest::newRow("valid query keeps its meaning") << "report OR 10" << QStringList{"встреча в 10:30", "e-mail the report"};
+}
+
+void TestWindow::hostile_search_texts()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+
+    add("2026-01-01 10:00:00", "e-mail the report");
+    add("2026-01-02 10:00:00", "see example.com today");
+    add("2026-01-03 10:00:00", "встреча в 10:30");
+    window->load_notes();
+
+    search()->setText(text);
+    QCOMPARE(search()->text(), text);
+    QCOMPARE(search()->toolTip(), QString());
+    QCOMPARE(shown_notes(), expected);
+    QCOMPARE(test::stored_notes(window->connection()).size(), 3);
+}
+
+void TestWindow::search_blocked_by_a_lock_marks_the_field()
+{
+    add("2026-01-01 10:00:00", "locked out");
+    add("2026-01-02 10:00:00", "another");
+    window->load_notes();
+
+    // Another process holds the file past the 5-second wait: nothing can be read.
+    auto other = db::open_notebook(notebook->path());
+    other->execute("BEGIN EXCLUSIVE");
+    search()->setText("out");
+    QVERIFY2(search()->toolTip().startsWith("Не удалось выполнить поиск! "),
+             qPrintable(search()->toolTip()));
+    QVERIFY(search()->toolTip().contains("database is locked"));
+    QVERIFY(!search()->styleSheet().isEmpty());
+    QCOMPARE(shown_notes(), (QStringList{"another", "locked out"}));
+
+    other->execute("ROLLBACK");
+    QTest::keyClick(search(), Qt::Key_Backspace);
+    QCOMPARE(search()->toolTip(), QString());
+    QVERIFY(search()->styleSheet().isEmpty());
+}
+
+void TestWindow::closing_ends_the_loop_and_releases_the_file()
+{
+    add("2026-01-01 10:00:00", "kept");
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTimer::singleShot(0, window.get(), &QWidget::close);
+    QCOMPARE(QApplication::exec(), 0);
+
+    // The window's connection is gone: another one takes the file at once, and no journal of
+    // an open transaction is left behind.
+    QVERIFY(!QFileInfo::exists(notebook->path() + "-journal"));
+    db::Connection other(notebook->path());
+    other.execute("BEGIN EXCLUSIVE; COMMIT;");
+    QCOMPARE(test::stored_notes(other).size(), 1);
+}
+
+QTEST_MAIN(TestWindow)
+#include "tst_window.moc"
