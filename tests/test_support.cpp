@@ -115,7 +115,9 @@ ModalAnswerer::Action ModalAnswerer::click(QMessageBox::StandardButton button)
 
 ModalAnswerer::Action ModalAnswerer::key(int key)
 {
-    return [key](QWidget *modal) { QTest::keyClick(modal, static_cast<Qt::Key>(key)); };
+    return [key](QWidget *modal) {
+        QTest::keyClick(modal, static_cast<Qt::Key>(key));
+    };
 }
 
 ModalAnswerer::Action ModalAnswerer::enter_text(const QString &text)

@@ -66,7 +66,10 @@ private:
     QTableWidget *table() const { return child<QTableWidget>("table"); }
     QTextEdit *note_input() const { return child<QTextEdit>("note_input"); }
     QLineEdit *search() const { return child<QLineEdit>("search_input"); }
-    void click(const char *button) { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }
+    void click(const char *button)
+    {
+        QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton);
+    }
     QStringList stored() { return test::stored_notes(window->connection()); }
     QStringList shown() const { return test::column_texts(table(), 2); }
     void add_notes(const QStringList &texts);
@@ -95,8 +98,8 @@ void TestCommands::add_notes(const QStringList &texts)
 {
     // Stamps one second apart, oldest first, so the list shows them in reverse.
     for (int i = 0; i < texts.size(); ++i)
-        db::insert_note(window->connection(), QString("2026-01-01 10:00:%1").arg(i, 2, 10, QChar('0')),
-                        texts[i]);
+        db::insert_note(window->connection(),
+                        QString("2026-01-01 10:00:%1").arg(i, 2, 10, QChar('0')), texts[i]);
     window->load_notes();
 }
 
@@ -116,7 +119,8 @@ void TestCommands::add_refuses_data()
 
     QTest::newRow("empty") << QString() << empty_warning;
     QTest::newRow("spaces, tabs and line breaks") << " \t\n  \n" << empty_warning;
-    QTest::newRow("no-break and ideographic spaces") << QString::fromUtf8("\u2003\u3000") << empty_warning;
+    QTest::newRow("no-break and ideographic spaces")
+        << QString::fromUtf8("\u2003\u3000") << empty_warning;
     QTest::newRow("256 letters") << repeated("ж", 256) << length_warning;
     QTest::newRow("256 after trimming") << "  " + repeated("a", 256) + "\n" << length_warning;
     QTest::newRow("outside the BMP") << repeated(QString::fromUtf8("😀"), 256) << length_warning;
@@ -257,8 +261,8 @@ void TestCommands::edit_by_double_click_on_any_cell()
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
 
         QCOMPARE(dialogs.seen.size(), std::size_t(1));
-        QCOMPARE(dialogs.seen[0].value, column == 0 ? QString("alpha")
-                                                    : QString("edited %1").arg(column - 1));
+        QCOMPARE(dialogs.seen[0].value,
+                 column == 0 ? QString("alpha") : QString("edited %1").arg(column - 1));
         QCOMPARE(shown().last(), QString("edited %1").arg(column));
     }
     QCOMPARE(stored().first(), QString("1|2026-01-01 10:00:00|edited 2"));
@@ -306,8 +310,10 @@ void TestCommands::commands_need_a_selection_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("warning");
 
-    QTest::newRow("edit") << "edit_button" << "Выберите заметку для редактирования!";
-    QTest::newRow("delete") << "delete_button" << "Выберите заметку для удаления!";
+    QTest::newRow("edit") << "edit_button"
+                          << "Выберите заметку для редактирования!";
+    QTest::newRow("delete") << "delete_button"
+                            << "Выберите заметку для удаления!";
 }
 
 void TestCommands::commands_need_a_selection()
@@ -399,9 +405,12 @@ void TestCommands::failed_writes_lose_nothing_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("warning");
 
-    QTest::newRow("add") << "add" << "Не удалось сохранить заметку!";
-    QTest::newRow("edit") << "edit" << "Не удалось изменить заметку!";
-    QTest::newRow("delete") << "delete" << "Не удалось удалить заметку!";
+    QTest::newRow("add") << "add"
+                         << "Не удалось сохранить заметку!";
+    QTest::newRow("edit") << "edit"
+                          << "Не удалось изменить заметку!";
+    QTest::newRow("delete") << "delete"
+                            << "Не удалось удалить заметку!";
 }
 
 void TestCommands::failed_writes_lose_nothing()
@@ -431,8 +440,9 @@ void TestCommands::failed_writes_lose_nothing()
     }
 
     QVERIFY(dialogs.all_answered());
-    const auto failure = std::find_if(dialogs.seen.begin(), dialogs.seen.end(),
-                                      [&](const test::SeenDialog &seen) { return seen.text == warning; });
+    const auto failure =
+        std::find_if(dialogs.seen.begin(), dialogs.seen.end(),
+                     [&](const test::SeenDialog &seen) { return seen.text == warning; });
     QVERIFY2(failure != dialogs.seen.end(), "no failure warning was shown");
     QCOMPARE(failure->title, error_title);
     QVERIFY2(failure->informative.contains("readonly"), qPrintable(failure->informative));

@@ -30,9 +30,9 @@ void TestDatabase::new_file_gets_the_schema()
     db::create_database(*conn);
 
     const QStringList expected = {
-        "table notes",         "table notes_fts",          "table notes_fts_config",
-        "table notes_fts_data", "table notes_fts_docsize", "table notes_fts_idx",
-        "table sqlite_sequence", "trigger notes_delete",   "trigger notes_insert",
+        "table notes",           "table notes_fts",         "table notes_fts_config",
+        "table notes_fts_data",  "table notes_fts_docsize", "table notes_fts_idx",
+        "table sqlite_sequence", "trigger notes_delete",    "trigger notes_insert",
         "trigger notes_update",
     };
     QCOMPARE(test::schema_objects(*conn), expected);
@@ -89,9 +89,9 @@ void TestDatabase::list_is_newest_first()
     QStringList order;
     for (const db::NoteRow &row : db::list_notes(conn))
         order << QString("%1 %2 %3").arg(row.id).arg(row.date, row.note);
-    QCOMPARE(order, (QStringList{"2 2026-12-31 23:59:59 c\nс переводом строки",
-                                 "4 2025-03-01 09:00:00 d", "1 2025-03-01 09:00:00 b",
-                                 "3 2024-07-15 12:00:00 a"}));
+    QCOMPARE(order,
+             (QStringList{"2 2026-12-31 23:59:59 c\nс переводом строки", "4 2025-03-01 09:00:00 d",
+                          "1 2025-03-01 09:00:00 b", "3 2024-07-15 12:00:00 a"}));
 }
 
 void TestDatabase::search_matching_data()
@@ -107,8 +107,7 @@ void TestDatabase::search_matching_data()
     QTest::newRow("diacritics folded") << "cafe" << QStringList{"Café on the corner"};
     QTest::newRow("yo is not ye") << "ёлка" << QStringList{"Ёлка в гостиной"};
     QTest::newRow("ye is not yo") << "елка" << QStringList{"Елка во дворе"};
-    QTest::newRow("all words, any order")
-        << "хлеб купить" << QStringList{"Купить молоко и хлеб"};
+    QTest::newRow("all words, any order") << "хлеб купить" << QStringList{"Купить молоко и хлеб"};
     QTest::newRow("OR") << "хлеб OR meeting"
                         << QStringList{"Meeting at noon", "Купить молоко и хлеб"};
     QTest::newRow("NOT") << "в NOT дворе" << QStringList{"Ёлка в гостиной"};
@@ -209,11 +208,16 @@ void TestDatabase::quote_search_terms_data()
     QTest::addColumn<QString>("query");
     QTest::addColumn<QString>("quoted");
 
-    QTest::newRow("hyphen") << "e-mail" << "\"e-mail\"";
-    QTest::newRow("several terms, extra spaces") << "  10:30\t example.com " << "\"10:30\" \"example.com\"";
-    QTest::newRow("inner quote doubled") << "\"abc" << "\"\"\"abc\"";
-    QTest::newRow("nul separates") << QString("a") + QChar(0) + "b" << "\"a\" \"b\"";
-    QTest::newRow("operator word") << "молоко OR" << "\"молоко\" \"OR\"";
+    QTest::newRow("hyphen") << "e-mail"
+                            << "\"e-mail\"";
+    QTest::newRow("several terms, extra spaces") << "  10:30\t example.com "
+                                                 << "\"10:30\" \"example.com\"";
+    QTest::newRow("inner quote doubled") << "\"abc"
+                                         << "\"\"\"abc\"";
+    QTest::newRow("nul separates") << QString("a") + QChar(0) + "b"
+                                   << "\"a\" \"b\"";
+    QTest::newRow("operator word") << "молоко OR"
+                                   << "\"молоко\" \"OR\"";
 }
 
 void TestDatabase::quote_search_terms()

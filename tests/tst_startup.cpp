@@ -20,8 +20,10 @@ void TestStartup::unusable_notebook_fails_the_start_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("directory") << "directory" << "unable to open database file";
-    QTest::newRow("not a database") << "garbage" << "file is not a database";
+    QTest::newRow("directory") << "directory"
+                               << "unable to open database file";
+    QTest::newRow("not a database") << "garbage"
+                                    << "file is not a database";
 }
 
 void TestStartup::unusable_notebook_fails_the_start()

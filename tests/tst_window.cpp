@@ -225,7 +225,8 @@ void TestWindow::hostile_search_texts_data()
     QTest::newRow("NEAR") << "NEAR(" << QStringList{};
     QTest::newRow("nul character") << QString(QChar(0)) << QStringList{};
     QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << QStringList{};
-    QTest::newRow("valid query keeps its meaning") << "report OR 10" << QStringList{"встреча в 10:30", "e-mail the report"};
+    QTest::newRow("valid query keeps its meaning")
+        << "report OR 10" << QStringList{"встреча в 10:30", "e-mail the report"};
 }
 
 void TestWindow::hostile_search_texts()

@@ -47,8 +47,8 @@ std::vector<NoteRow> read_rows(Statement &statement)
 {
     std::vector<NoteRow> rows;
     while (statement.step())
-        rows.push_back({statement.column_int64(0), statement.column_text(1),
-                        statement.column_text(2)});
+        rows.push_back(
+            {statement.column_int64(0), statement.column_text(1), statement.column_text(2)});
     return rows;
 }
 

@@ -138,9 +138,8 @@ void NotebookApp::set_search_failure(const QString &message)
     if (search_input->toolTip() == message)
         return;
     search_input->setToolTip(message);
-    search_input->setStyleSheet(message.isEmpty()
-                                    ? QString()
-                                    : QStringLiteral("QLineEdit { border: 2px solid #d32f2f; }"));
+    search_input->setStyleSheet(
+        message.isEmpty() ? QString() : QStringLiteral("QLineEdit { border: 2px solid #d32f2f; }"));
 }
 
 void NotebookApp::fill_table(const std::vector<db::NoteRow> &rows)
@@ -250,9 +249,9 @@ void NotebookApp::delete_note()
         warn(QStringLiteral("Выберите заметку для удаления!"));
         return;
     }
-    const auto answer = QMessageBox::question(
-        this, QStringLiteral("Подтверждение"), QStringLiteral("Удалить выбранную заметку?"),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    const auto answer = QMessageBox::question(this, QStringLiteral("Подтверждение"),
+                                              QStringLiteral("Удалить выбранную заметку?"),
+                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return;
     const int row = target_row();
