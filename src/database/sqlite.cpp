@@ -90,7 +90,11 @@ std::int64_t Statement::column_int64(int column) const
 QString Statement::column_text(int column) const
 {
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt_, column));
-    return QString::fromUtf8(text, sqlite3_column_bytes(stmt_, column));
+    QString result = QString::fromUtf8(text, sqlite3_column_bytes(stmt_, column));
+    // fromUtf8 reserves a unit per byte; Cyrillic text needs half of that, and a long list
+    // holds on to these strings.
+    result.squeeze();
+    return result;
 }
 
 Connection::Connection(const QString &path)

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -146,13 +147,34 @@ void NotebookApp::fill_table(const std::vector<db::NoteRow> &rows)
 {
     // Rows are overwritten in place rather than cleared, so the selection and the current cell
     // stay at their positions.
-    table->setRowCount(static_cast<int>(rows.size()));
-    for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
-        const db::NoteRow &note = rows[static_cast<std::size_t>(row)];
-        table->setItem(row, 0, new QTableWidgetItem(QString::number(note.id)));
-        table->setItem(row, 1, new QTableWidgetItem(note.date));
-        table->setItem(row, 2, new QTableWidgetItem(note.note));
+    const int count = static_cast<int>(rows.size());
+    table->setRowCount(count);
+    if (count == 0)
+        return;
+
+    QAbstractItemModel *model = table->model();
+    {
+        // A view reacts to every dataChanged on its own; on a large notebook that costs more
+        // than the cells themselves, so the view hears of all of them at once below.
+        const QSignalBlocker quiet(model);
+        for (int row = 0; row < count; ++row) {
+            const db::NoteRow &note = rows[static_cast<std::size_t>(row)];
+            set_cell(row, 0, QString::number(note.id));
+            set_cell(row, 1, note.date);
+            set_cell(row, 2, note.note);
+        }
     }
+    emit model->dataChanged(model->index(0, 0), model->index(count - 1, 2));
+}
+
+void NotebookApp::set_cell(int row, int column, const QString &text)
+{
+    // Giving an existing cell its new text spares allocating one item and freeing another,
+    // which is most of a refresh's cost; a cell shows the same either way.
+    if (QTableWidgetItem *item = table->item(row, column))
+        item->setText(text);
+    else
+        table->setItem(row, column, new QTableWidgetItem(text));
 }
 
 void NotebookApp::add_note()

@@ -43,6 +43,7 @@ protected:
 
 private:
     void fill_table(const std::vector<db::NoteRow> &rows);
+    void set_cell(int row, int column, const QString &text);
     std::vector<db::NoteRow> run_search(const QString &query);
     void set_search_failure(const QString &message);
     // The row the edit and delete commands act on, or -1 when nothing is selected.

@@ -1,0 +1,326 @@
+// Benchmarks of what the user waits for, each beside the bare SQLite statement it rests on:
+// listing, every kind of search keystroke, adding a note and start-up, plus the memory the
+// window holds per note. Ends with a summary of app time against floor time.
+//
+// Sizes: 1,000, 10,000 and 100,000 notes; --million adds 1,000,000.
+#include "notebook_generator.h"
+#include "window/notebook_app.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTextEdit>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <malloc.h>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char *const list_sql = "SELECT id, date, note FROM notes ORDER BY date DESC, id DESC";
+const char *const search_sql =
+    "SELECT n.id, n.date, n.note FROM notes n JOIN notes_fts f ON n.id = f.rowid"
+    " WHERE notes_fts MATCH ? ORDER BY n.date DESC, n.id DESC";
+
+QTableWidget *table_of(NotebookApp &window)
+{
+    return window.findChild<QTableWidget *>(QStringLiteral("table"));
+}
+
+QLineEdit *search_of(NotebookApp &window)
+{
+    return window.findChild<QLineEdit *>(QStringLiteral("search_input"));
+}
+
+// Lets the window finish what the change posted (the view's delayed layout) and paints the
+// table, so a case ends where the user sees the result.
+void settle(NotebookApp &window)
+{
+    QCoreApplication::processEvents();
+    table_of(window)->viewport()->repaint();
+}
+
+std::unique_ptr<NotebookApp> open_window(const QString &path)
+{
+    auto window = std::make_unique<NotebookApp>(path);
+    window->show();
+    settle(*window);
+    return window;
+}
+
+double seconds_since(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The floor: the statement alone through SQLite's C API, every column of every row read as
+// text, on a statement prepared once.
+void raw_statement(benchmark::State &state, const QString &path, const char *sql,
+                   const QString &query)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) !=
+        SQLITE_OK) {
+        state.SkipWithError(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return;
+    }
+    const QByteArray utf8 = query.toUtf8();
+    std::int64_t rows = 0;
+    for (auto _ : state) {
+        if (!query.isEmpty())
+            sqlite3_bind_text(statement, 1, utf8.constData(), utf8.size(), SQLITE_STATIC);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            ++rows;
+            for (int column = 0; column < 3; ++column)
+                benchmark::DoNotOptimize(sqlite3_column_text(statement, column));
+        }
+        sqlite3_reset(statement);
+    }
+    state.counters["rows"] =
+        benchmark::Counter(static_cast<double>(rows) / static_cast<double>(state.iterations()));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+}
+
+void load_notes(benchmark::State &state, const QString &path)
+{
+    auto window = open_window(path);
+    for (auto _ : state) {
+        window->load_notes();
+        settle(*window);
+    }
+}
+
+// One keystroke that changes the search text from `from` to `to`. The way back to `from` is
+// set up between the timed keystrokes and not counted.
+void keystroke(benchmark::State &state, const QString &path, const QString &from, const QString &to)
+{
+    auto window = open_window(path);
+    QLineEdit *search = search_of(*window);
+    for (auto _ : state) {
+        search->setText(from);
+        settle(*window);
+        const auto start = Clock::now();
+        search->setText(to);
+        settle(*window);
+        state.SetIterationTime(seconds_since(start));
+    }
+    state.counters["rows"] = table_of(*window)->rowCount();
+}
+
+void add_note(benchmark::State &state, const QString &path)
+{
+    // Notes added here must not leak into the cached notebook the other cases read.
+    const QString copy = path + ".add";
+    QFile::remove(copy);
+    QFile::copy(path, copy);
+    {
+        auto window = open_window(copy);
+        auto *note_input = window->findChild<QTextEdit *>(QStringLiteral("note_input"));
+        int added = 0;
+        for (auto _ : state) {
+            note_input->setPlainText(QStringLiteral("Новая заметка номер %1 про молоко").arg(++added));
+            const auto start = Clock::now();
+            window->add_note();
+            settle(*window);
+            state.SetIterationTime(seconds_since(start));
+        }
+    }
+    QFile::remove(copy);
+}
+
+void startup(benchmark::State &state, const QString &path)
+{
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        auto window = open_window(path);
+        state.SetIterationTime(seconds_since(start));
+        window.reset();
+    }
+}
+
+std::size_t heap_in_use()
+{
+    malloc_trim(0);
+    return mallinfo2().uordblks;
+}
+
+// Heap held by a window showing every note of the notebook; iterations only repeat the reading.
+void window_memory(benchmark::State &state, const QString &path)
+{
+    // The first window of a process also fills the toolkit's caches (fonts, style), which are
+    // not the window's; open one before measuring.
+    open_window(bench::cached_notebook(0)).reset();
+    std::size_t held = 0;
+    for (auto _ : state) {
+        const std::size_t before = heap_in_use();
+        auto window = open_window(path);
+        held = heap_in_use() - before;
+        benchmark::DoNotOptimize(window.get());
+    }
+    state.counters["heap_bytes"] = static_cast<double>(held);
+}
+
+// Collects the timings for the summary, while the console shows every run as usual.
+class SummaryReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+                continue;
+            // The registered name, without suffixes such as "/manual_time"; times are in ms.
+            const std::string &name = run.run_name.function_name;
+            times[name] = run.GetAdjustedRealTime();
+            for (const auto &counter : run.counters)
+                counters[name][counter.first] = counter.second.value;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    std::map<std::string, double> times;
+    std::map<std::string, std::map<std::string, double>> counters;
+};
+
+struct Pair
+{
+    const char *app;
+    const char *floor;
+};
+
+const Pair pairs[] = {
+    {"LoadNotes", "RawList"},
+    {"SearchKeystroke/full_to_common", "RawSearch/common"},
+    {"SearchKeystroke/common_to_full", "RawList"},
+    {"SearchKeystroke/full_to_rare", "RawSearch/rare"},
+    {"SearchKeystroke/full_to_none", "RawSearch/none"},
+    {"SearchKeystroke/rare_to_none", "RawSearch/none"},
+    {"AddNote", "RawList"},
+    {"Startup", "RawList"},
+};
+
+std::string with_size(const char *name, int size)
+{
+    return std::string(name) + "/" + std::to_string(size);
+}
+
+template <typename Function>
+benchmark::internal::Benchmark *add(const std::string &name, Function function)
+{
+    return benchmark::RegisterBenchmark(name.c_str(), function)
+        ->Unit(benchmark::kMillisecond);
+}
+
+void register_benchmarks(const std::vector<int> &sizes)
+{
+    const QString common = bench::common_word;
+    const QString rare = bench::rare_word;
+    const QString none = bench::rare_word + QLatin1Char(' ') + bench::absent_word;
+
+    const QString empty = bench::cached_notebook(0);
+    add("WindowMemory/0", [=](benchmark::State &s) { window_memory(s, empty); })->Iterations(1);
+    for (const int size : sizes) {
+        const QString path = bench::cached_notebook(size);
+        add(with_size("RawList", size),
+            [=](benchmark::State &s) { raw_statement(s, path, list_sql, {}); });
+        add(with_size("RawSearch/common", size),
+            [=](benchmark::State &s) { raw_statement(s, path, search_sql, common); });
+        add(with_size("RawSearch/rare", size),
+            [=](benchmark::State &s) { raw_statement(s, path, search_sql, rare); });
+        add(with_size("RawSearch/none", size),
+            [=](benchmark::State &s) { raw_statement(s, path, search_sql, none); });
+
+        add(with_size("LoadNotes", size), [=](benchmark::State &s) { load_notes(s, path); });
+        const struct
+        {
+            const char *name;
+            QString from, to;
+        } keystrokes[] = {{"SearchKeystroke/full_to_common", {}, common},
+                          {"SearchKeystroke/common_to_full", common, {}},
+                          {"SearchKeystroke/full_to_rare", {}, rare},
+                          {"SearchKeystroke/full_to_none", {}, none},
+                          {"SearchKeystroke/rare_to_none", rare, none}};
+        for (const auto &k : keystrokes) {
+            add(with_size(k.name, size), [=](benchmark::State &s) {
+                keystroke(s, path, k.from, k.to);
+            })->UseManualTime();
+        }
+        add(with_size("AddNote", size), [=](benchmark::State &s) { add_note(s, path); })
+            ->UseManualTime();
+        add(with_size("Startup", size), [=](benchmark::State &s) { startup(s, path); })
+            ->UseManualTime();
+        add(with_size("WindowMemory", size), [=](benchmark::State &s) { window_memory(s, path); })
+            ->Iterations(1);
+    }
+}
+
+void print_summary(const SummaryReporter &reporter, const std::vector<int> &sizes)
+{
+    std::printf("\n%-40s %12s %12s %8s\n", "case", "app ms", "floor ms", "ratio");
+    for (const int size : sizes) {
+        for (const Pair &pair : pairs) {
+            const auto app = reporter.times.find(with_size(pair.app, size));
+            const auto floor = reporter.times.find(with_size(pair.floor, size));
+            if (app == reporter.times.end() || floor == reporter.times.end())
+                continue;
+            std::printf("%-40s %12.2f %12.2f %7.2fx\n", with_size(pair.app, size).c_str(),
+                        app->second, floor->second, app->second / floor->second);
+        }
+    }
+    const auto empty = reporter.counters.find("WindowMemory/0");
+    if (empty == reporter.counters.end())
+        return;
+    const double base = empty->second.at("heap_bytes");
+    std::printf("\n%-40s %12s %14s\n", "window memory", "heap MiB", "bytes per note");
+    for (const int size : sizes) {
+        const auto held = reporter.counters.find(with_size("WindowMemory", size));
+        if (held == reporter.counters.end())
+            continue;
+        const double bytes = held->second.at("heap_bytes");
+        std::printf("%-40s %12.1f %14.0f\n", with_size("WindowMemory", size).c_str(),
+                    bytes / (1024.0 * 1024.0), (bytes - base) / size);
+    }
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    std::vector<int> sizes = {1000, 10000, 100000};
+    std::vector<char *> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--million") == 0)
+            sizes.push_back(1000000);
+        else
+            args.push_back(argv[i]);
+    }
+    int count = static_cast<int>(args.size());
+
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 1;
+    register_benchmarks(sizes);
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    print_summary(reporter, sizes);
+    benchmark::Shutdown();
+    return 0;
+}
