@@ -39,10 +39,10 @@ private:
 
 QStringList make_vocabulary(Random &random)
 {
-    const QStringList cyrillic = {"ка", "ло", "ми", "ре", "то", "на", "ву", "ше", "до", "ль",
+    const QStringList cyrillic = {"ка",  "ло",  "ми", "ре", "то", "на", "ву", "ше", "до", "ль",
                                   "сти", "про", "ен", "ры", "бо", "жа", "зи", "ёл", "чу", "гр"};
-    const QStringList latin = {"ta", "lo", "mi", "re", "ko", "na", "vu", "she", "do", "ly",
-                               "sti", "pro", "en", "ry", "bo", "ja", "zi", "qu", "cha", "gr"};
+    const QStringList latin = {"ta",  "lo",  "mi", "re", "ko", "na", "vu", "she", "do",  "ly",
+                               "sti", "pro", "en", "ry", "bo", "ja", "zi", "qu",  "cha", "gr"};
     QStringList words;
     while (words.size() < 2000) {
         const QStringList &syllables = random.below(3) == 0 ? latin : cyrillic;

@@ -132,7 +132,8 @@ void add_note(benchmark::State &state, const QString &path)
         auto *note_input = window->findChild<QTextEdit *>(QStringLiteral("note_input"));
         int added = 0;
         for (auto _ : state) {
-            note_input->setPlainText(QStringLiteral("Новая заметка номер %1 про молоко").arg(++added));
+            note_input->setPlainText(
+                QStringLiteral("Новая заметка номер %1 про молоко").arg(++added));
             const auto start = Clock::now();
             window->add_note();
             settle(*window);
@@ -221,8 +222,7 @@ std::string with_size(const char *name, int size)
 template <typename Function>
 benchmark::internal::Benchmark *add(const std::string &name, Function function)
 {
-    return benchmark::RegisterBenchmark(name.c_str(), function)
-        ->Unit(benchmark::kMillisecond);
+    return benchmark::RegisterBenchmark(name.c_str(), function)->Unit(benchmark::kMillisecond);
 }
 
 void register_benchmarks(const std::vector<int> &sizes)
@@ -259,12 +259,15 @@ void register_benchmarks(const std::vector<int> &sizes)
                 keystroke(s, path, k.from, k.to);
             })->UseManualTime();
         }
-        add(with_size("AddNote", size), [=](benchmark::State &s) { add_note(s, path); })
-            ->UseManualTime();
-        add(with_size("Startup", size), [=](benchmark::State &s) { startup(s, path); })
-            ->UseManualTime();
-        add(with_size("WindowMemory", size), [=](benchmark::State &s) { window_memory(s, path); })
-            ->Iterations(1);
+        add(with_size("AddNote", size), [=](benchmark::State &s) {
+            add_note(s, path);
+        })->UseManualTime();
+        add(with_size("Startup", size), [=](benchmark::State &s) {
+            startup(s, path);
+        })->UseManualTime();
+        add(with_size("WindowMemory", size), [=](benchmark::State &s) {
+            window_memory(s, path);
+        })->Iterations(1);
     }
 }
 

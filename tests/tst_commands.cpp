@@ -125,6 +125,9 @@ void TestCommands::add_refuses_data()
     QTest::newRow("256 after trimming") << "  " + repeated("a", 256) + "\n" << length_warning;
     QTest::newRow("outside the BMP") << repeated(QString::fromUtf8("😀"), 256) << length_warning;
     QTest::newRow("line breaks count") << repeated("ab\n", 85) + "a" << length_warning;
+    QTest::newRow("a 10,000 character paste") << repeated("вставка ", 1250) << length_warning;
+    QTest::newRow("unpaired surrogate")
+        << "broken " + QString(QChar(0xD800)) << "Заметка содержит недопустимые символы!";
 }
 
 void TestCommands::add_refuses()
@@ -156,6 +159,8 @@ void TestCommands::add_accepts_data()
     QTest::newRow("255 characters outside the BMP") << emoji << emoji;
     const QString lines = repeated("ab\n", 84) + "abc";
     QTest::newRow("inner line breaks kept") << lines << lines;
+    const QString odd = QString("nul") + QChar(0) + "ctl\x01\x7f rtl\u200f\u202e end";
+    QTest::newRow("NUL, controls and direction marks kept") << odd << odd;
 }
 
 void TestCommands::add_accepts()
@@ -279,6 +284,8 @@ void TestCommands::edit_that_changes_nothing_data()
     QTest::newRow("blank") << false << " \t " << QString();
     QTest::newRow("256 characters") << false << repeated("w", 256) << length_warning;
     QTest::newRow("255 plus a space") << false << repeated("w", 255) + " " << length_warning;
+    QTest::newRow("unpaired surrogate")
+        << false << "x" + QString(QChar(0xDC00)) << "Заметка содержит недопустимые символы!";
 }
 
 void TestCommands::edit_that_changes_nothing()

@@ -11,6 +11,8 @@ class TestNoteText : public QObject
 private slots:
     void code_point_count_data();
     void code_point_count();
+    void unpaired_surrogates_data();
+    void unpaired_surrogates();
     void date_stamp_is_ascii_whatever_the_locale();
 };
 
@@ -33,6 +35,27 @@ void TestNoteText::code_point_count()
     QFETCH(QString, text);
     QFETCH(int, count);
     QCOMPARE(note_text::code_point_count(text), count);
+}
+
+void TestNoteText::unpaired_surrogates_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("unpaired");
+
+    QTest::newRow("plain") << "заметка" << false;
+    QTest::newRow("pair") << QString::fromUtf8("a😀b") << false;
+    QTest::newRow("high alone") << "a" + QString(QChar(0xD83D)) + "b" << true;
+    QTest::newRow("high at the end") << "a" + QString(QChar(0xD83D)) << true;
+    QTest::newRow("low alone") << QString(QChar(0xDE00)) + "a" << true;
+    QTest::newRow("low before high") << QString(QChar(0xDE00)) + QChar(0xD83D) << true;
+    QTest::newRow("nul and controls") << QString("a") + QChar(0) + "\x01\u200f" << false;
+}
+
+void TestNoteText::unpaired_surrogates()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, unpaired);
+    QCOMPARE(note_text::has_unpaired_surrogate(text), unpaired);
 }
 
 void TestNoteText::date_stamp_is_ascii_whatever_the_locale()

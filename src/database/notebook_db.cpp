@@ -82,6 +82,23 @@ std::vector<NoteRow> search_notes(Connection &conn, const QString &query)
     return read_rows(*statement);
 }
 
+std::vector<NoteRow> find_notes(Connection &conn, const QString &text)
+{
+    try {
+        return search_notes(conn, text);
+    } catch (const Error &error) {
+        // A query FTS5 can't parse is a generic SQLITE_ERROR; searching for its terms as plain
+        // words is what the user meant. A lock or an I/O failure is no query problem.
+        if (error.primary_code() != SQLITE_ERROR)
+            throw;
+    }
+    // Text of separators alone (NUL characters, say) holds no word, so nothing matches.
+    const QString words = quote_search_terms(text);
+    if (words.isEmpty())
+        return {};
+    return search_notes(conn, words);
+}
+
 QString quote_search_terms(const QString &query)
 {
     // FTS5 reads a NUL as the end of a quoted phrase; like white space it separates words.

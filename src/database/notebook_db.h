@@ -31,6 +31,11 @@ std::vector<NoteRow> list_notes(Connection &conn);
 // The notes matching query as an FTS5 query expression, latest date stamp first.
 std::vector<NoteRow> search_notes(Connection &conn, const QString &query);
 
+// What the search field shows for text: the notes matching it as an FTS5 query, or, when FTS5
+// refuses it as a query expression ("e-mail", "10:30", a lone NOT), the notes holding its
+// terms as words. Throws Error only when the notebook can't be searched at all.
+std::vector<NoteRow> find_notes(Connection &conn, const QString &text);
+
 // query with every white-space separated term turned into a quoted phrase, so that text FTS5
 // refuses as a query expression ("e-mail", "10:30", a lone NOT) still finds the words it holds.
 QString quote_search_terms(const QString &query);

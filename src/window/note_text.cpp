@@ -18,6 +18,19 @@ int code_point_count(const QString &text)
     return count;
 }
 
+bool has_unpaired_surrogate(const QString &text)
+{
+    const int size = text.size();
+    for (int i = 0; i < size; ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return true;
+    }
+    return false;
+}
+
 QString date_stamp(const QDateTime &time)
 {
     // QDateTime::toString(format) follows the system locale in Qt 5 and would write Arabic or

@@ -12,6 +12,10 @@ constexpr int max_length = 255;
 // Code points, not UTF-16 units: a character outside the BMP counts once.
 int code_point_count(const QString &text);
 
+// True when text holds half of a surrogate pair on its own. UTF-8 can't hold one, so such a
+// note could not be stored as it was typed.
+bool has_unpaired_surrogate(const QString &text);
+
 // "yyyy-MM-dd HH:mm:ss" with ASCII digits, whatever the user's locale.
 QString date_stamp(const QDateTime &time);
 

@@ -16,8 +16,6 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 
 NotebookApp::NotebookApp(const QString &database_path, QWidget *parent) : QMainWindow(parent)
@@ -105,7 +103,7 @@ void NotebookApp::search_notes()
     const QString query = search_input->text().trimmed();
     std::vector<db::NoteRow> rows;
     try {
-        rows = query.isEmpty() ? db::list_notes(*conn) : run_search(query);
+        rows = query.isEmpty() ? db::list_notes(*conn) : db::find_notes(*conn, query);
     } catch (const db::Error &error) {
         // A modal box on every keystroke would be unbearable; the field itself shows that the
         // list no longer follows its text, and the table keeps what it showed.
@@ -114,24 +112,6 @@ void NotebookApp::search_notes()
     }
     set_search_failure(QString());
     fill_table(rows);
-}
-
-std::vector<db::NoteRow> NotebookApp::run_search(const QString &query)
-{
-    try {
-        return db::search_notes(*conn, query);
-    } catch (const db::Error &error) {
-        // FTS5 refuses everyday text such as "e-mail" or "10:30" as a query expression (a
-        // generic SQLITE_ERROR); searching for its terms as plain words is what the user meant.
-        // A lock or an I/O failure is not a query problem and is passed on.
-        if (error.primary_code() != SQLITE_ERROR)
-            throw;
-        // Text of separators alone (NUL characters, say) holds no word, so nothing matches.
-        const QString words = db::quote_search_terms(query);
-        if (words.isEmpty())
-            return {};
-        return db::search_notes(*conn, words);
-    }
 }
 
 void NotebookApp::set_search_failure(const QString &message)
@@ -184,10 +164,8 @@ void NotebookApp::add_note()
         warn(QStringLiteral("Заметка не может быть пустой!"));
         return;
     }
-    if (note_text::code_point_count(text) > note_text::max_length) {
-        warn(QStringLiteral("Заметка не может превышать 255 символов!"));
+    if (!is_storable(text))
         return;
-    }
     try {
         db::insert_note(*conn, note_text::date_stamp(QDateTime::currentDateTime()), text);
     } catch (const db::Error &error) {
@@ -243,10 +221,8 @@ void NotebookApp::edit_selected_note()
                                      text, &accepted);
         if (!accepted || text.trimmed().isEmpty())
             return;
-        if (note_text::code_point_count(text) > note_text::max_length) {
-            warn(QStringLiteral("Заметка не может превышать 255 символов!"));
+        if (!is_storable(text))
             return;
-        }
         try {
             db::update_note_text(*conn, id, text);
             break;
@@ -285,6 +261,20 @@ void NotebookApp::delete_note()
         report_failure(QStringLiteral("Не удалось удалить заметку!"), error);
     }
     load_notes();
+}
+
+bool NotebookApp::is_storable(const QString &text)
+{
+    if (note_text::code_point_count(text) > note_text::max_length) {
+        warn(QStringLiteral("Заметка не может превышать 255 символов!"));
+        return false;
+    }
+    if (note_text::has_unpaired_surrogate(text)) {
+        // Stored as UTF-8 it would silently become a different character.
+        warn(QStringLiteral("Заметка содержит недопустимые символы!"));
+        return false;
+    }
+    return true;
 }
 
 void NotebookApp::warn(const QString &text)

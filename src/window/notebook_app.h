@@ -44,10 +44,11 @@ protected:
 private:
     void fill_table(const std::vector<db::NoteRow> &rows);
     void set_cell(int row, int column, const QString &text);
-    std::vector<db::NoteRow> run_search(const QString &query);
     void set_search_failure(const QString &message);
     // The row the edit and delete commands act on, or -1 when nothing is selected.
     int target_row() const;
+    // Warns and returns false when text is too long or can't be stored as typed.
+    bool is_storable(const QString &text);
     void warn(const QString &text);
     void report_failure(const QString &text, const db::Error &error);
 
