@@ -24,6 +24,10 @@ void TestStartup::unusable_notebook_fails_the_start_data()
                                << "unable to open database file";
     QTest::newRow("not a database") << "garbage"
                                     << "file is not a database";
+    QTest::newRow("cut to half") << "half"
+                                 << "malformed";
+    QTest::newRow("cut inside the header") << "header"
+                                           << "malformed";
 }
 
 void TestStartup::unusable_notebook_fails_the_start()
@@ -32,15 +36,32 @@ void TestStartup::unusable_notebook_fails_the_start()
     QFETCH(QString, message);
 
     test::TempNotebook notebook;
-    QByteArray garbage;
+    QByteArray contents;
     if (kind == "directory") {
         QVERIFY(QDir().mkdir(notebook.path()));
-    } else {
+    } else if (kind == "garbage") {
         for (int i = 0; i < 4096; ++i)
-            garbage.append(static_cast<char>((i * 7919) % 251));
+            contents.append(static_cast<char>((i * 7919) % 251));
+    } else {
+        // A real notebook whose end was lost, as after a copy that was cut short.
+        {
+            db::Connection conn(notebook.path());
+            db::create_database(conn);
+            conn.execute("BEGIN");
+            for (int i = 0; i < 2000; ++i)
+                db::insert_note(conn, "2026-01-01 10:00:00",
+                                QString("заметка номер %1 с текстом подлиннее").arg(i));
+            conn.execute("COMMIT");
+        }
         QFile file(notebook.path());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(garbage);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        contents = file.readAll();
+        contents.truncate(kind == "half" ? contents.size() / 2 : 50);
+    }
+    if (!contents.isEmpty()) {
+        QFile file(notebook.path());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(contents);
     }
 
     QProcess notes;
@@ -54,10 +75,11 @@ void TestStartup::unusable_notebook_fails_the_start()
     const QString error = QString::fromUtf8(notes.readAllStandardError());
     QVERIFY2(error.contains(message), qPrintable(error));
 
-    if (kind == "garbage") {
+    if (!contents.isEmpty()) {
+        // A damaged notebook is left exactly as it was found.
         QFile file(notebook.path());
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), garbage);
+        QCOMPARE(file.readAll(), contents);
         QVERIFY(!QFile::exists(notebook.path() + "-journal"));
     }
 }

@@ -1,0 +1,222 @@
+// What real machines do to a notebook: a program killed in the middle of a write, two copies
+// writing at once, a full disk and a read-only file. Each scenario ends with SQLite's and
+// FTS5's integrity checks and every note that was reported stored still there.
+#include "test_support.h"
+#include "window/notebook_app.h"
+#include "writer_plan.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextEdit>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+void verify_sound(const QString &path)
+{
+    db::Connection conn(path);
+    db::Statement check(conn.handle(), "PRAGMA integrity_check", false);
+    QVERIFY(check.step());
+    QCOMPARE(check.column_text(0), QString("ok"));
+    QCOMPARE(test::fts_integrity_problem(conn), QString());
+}
+
+// The texts of the stored notes that start with prefix, sorted; all of them when it is empty.
+QStringList stored_texts(const QString &path, const QString &prefix = {})
+{
+    db::Connection conn(path);
+    QStringList texts;
+    for (const db::NoteRow &row : db::list_notes(conn)) {
+        if (row.note.startsWith(prefix))
+            texts << row.note;
+    }
+    texts.sort();
+    return texts;
+}
+
+QStringList read_lines(QProcess &process)
+{
+    QStringList lines;
+    while (process.canReadLine())
+        lines << QString::fromUtf8(process.readLine()).trimmed();
+    return lines;
+}
+
+} // namespace
+
+class TestReliability : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void crash_during_writes();
+    void two_copies_at_once();
+    void full_disk_loses_nothing();
+    void read_only_notebook();
+};
+
+void TestReliability::crash_during_writes()
+{
+    test::TempNotebook notebook;
+    QRandomGenerator random(20261214);
+    QStringList earlier; // every note of the runs before, as verified
+
+    for (int run = 0; run < 60; ++run) {
+        const QString prefix = QString("k%1 ").arg(run);
+        const auto plan = test::writer_plan(prefix.trimmed(), 1000);
+        QProcess writer;
+        writer.start(NOTEBOOK_WRITER, {notebook.path(), prefix.trimmed(), "1000"});
+        QVERIFY(writer.waitForStarted());
+
+        // Kill it while it is in the middle of a later change.
+        const int wanted = 1 + random.bounded(25);
+        QStringList reported;
+        while (reported.size() < wanted && writer.waitForReadyRead(30000))
+            reported << read_lines(writer);
+        writer.kill();
+        QVERIFY(writer.waitForFinished(30000));
+        reported << read_lines(writer);
+        QVERIFY2(reported.size() >= wanted, qPrintable(reported.join('\n')));
+        for (const QString &line : reported)
+            QVERIFY2(!line.startsWith("error"), qPrintable(line));
+
+        verify_sound(notebook.path());
+        // Every reported change is there; the one in flight is there entirely or not at all.
+        const QStringList texts = stored_texts(notebook.path(), prefix);
+        const auto done = static_cast<std::size_t>(reported.size());
+        const QStringList without = test::planned_state(plan, done);
+        const QStringList with = test::planned_state(plan, done + 1);
+        QVERIFY2(texts == without || texts == with,
+                 qPrintable(QString("run %1 after %2 changes: %3").arg(run).arg(done).arg(texts.join(" | "))));
+        // Nothing of the runs before was touched.
+        QStringList others = stored_texts(notebook.path());
+        for (const QString &text : texts)
+            others.removeOne(text);
+        QCOMPARE(others, earlier);
+        earlier = stored_texts(notebook.path());
+    }
+}
+
+void TestReliability::two_copies_at_once()
+{
+    test::TempNotebook notebook;
+    const int steps = 300;
+    QProcess first;
+    QProcess second;
+    first.start(NOTEBOOK_WRITER, {notebook.path(), "first", QString::number(steps)});
+    second.start(NOTEBOOK_WRITER, {notebook.path(), "second", QString::number(steps)});
+    for (QProcess *writer : {&first, &second}) {
+        QVERIFY(writer->waitForFinished(300000));
+        const QString output = QString::fromUtf8(writer->readAllStandardOutput());
+        QVERIFY2(!output.contains("error"), qPrintable(output.right(500)));
+        QCOMPARE(writer->exitCode(), 0);
+    }
+
+    verify_sound(notebook.path());
+    QStringList expected = test::planned_state(test::writer_plan("first", steps), SIZE_MAX) +
+                           test::planned_state(test::writer_plan("second", steps), SIZE_MAX);
+    expected.sort();
+    QCOMPARE(stored_texts(notebook.path()), expected);
+}
+
+void TestReliability::full_disk_loses_nothing()
+{
+    test::TempNotebook notebook;
+    NotebookApp window(notebook.path());
+    for (int i = 0; i < 5; ++i)
+        db::insert_note(window.connection(), "2026-01-01 10:00:00", QString("запись %1").arg(i));
+    window.load_notes();
+    auto *note_input = window.findChild<QTextEdit *>("note_input");
+    auto *table = window.findChild<QTableWidget *>("table");
+
+    // From here on no file of this process may grow past the notebook's present size; the
+    // write that would is refused with EFBIG, which SQLite reports as a full disk.
+    rlimit original{};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &original) == 0);
+    const auto restore = qScopeGuard([&] {
+        setrlimit(RLIMIT_FSIZE, &original);
+        std::signal(SIGXFSZ, SIG_DFL);
+    });
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = original;
+    limited.rlim_cur = static_cast<rlim_t>(QFile(notebook.path()).size());
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &limited) == 0);
+
+    const QString long_note = QString(250, QChar(u'ж'));
+    test::ModalAnswerer dialogs;
+    QStringList before;
+    for (int attempt = 0; attempt < 500 && dialogs.seen.empty(); ++attempt) {
+        before = test::stored_notes(window.connection());
+        note_input->setPlainText(long_note);
+        window.add_note();
+    }
+    QCOMPARE(dialogs.seen.size(), std::size_t(1));
+    QCOMPARE(dialogs.seen[0].title, QString("Ошибка"));
+    QCOMPARE(dialogs.seen[0].text, QString("Не удалось сохранить заметку!"));
+    // EFBIG reaches SQLite as a failed write ("disk I/O error"), ENOSPC as "database or disk is
+    // full"; either way the box carries the engine's own words.
+    QVERIFY2(dialogs.seen[0].informative.contains("disk"), qPrintable(dialogs.seen[0].informative));
+    QCOMPARE(note_input->toPlainText(), long_note);
+    QCOMPARE(test::stored_notes(window.connection()), before);
+    QCOMPARE(table->rowCount(), before.size());
+
+    // Space is back: the same note goes in.
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &original) == 0);
+    window.add_note();
+    QCOMPARE(dialogs.seen.size(), std::size_t(1));
+    QCOMPARE(note_input->toPlainText(), QString());
+    QCOMPARE(test::stored_notes(window.connection()).size(), before.size() + 1);
+    QCOMPARE(table->item(0, 2)->text(), long_note);
+    verify_sound(notebook.path());
+}
+
+void TestReliability::read_only_notebook()
+{
+    test::TempNotebook notebook;
+    {
+        db::Connection conn(notebook.path());
+        db::create_database(conn);
+        db::insert_note(conn, "2026-01-01 10:00:00", "первая");
+        db::insert_note(conn, "2026-01-02 10:00:00", "вторая");
+    }
+    QFile file(notebook.path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    // The window runs in a process of its own, as a user who may read the notebook but not
+    // write it or its directory. Root may write anything, so the check drops to nobody.
+    QVERIFY(QFile::setPermissions(notebook.dir(), QFile::ReadOwner | QFile::ExeOwner |
+                                                      QFile::ReadOther | QFile::ExeOther));
+    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::ReadOther));
+    QStringList command{READ_ONLY_CHILD};
+    if (geteuid() == 0)
+        command = QStringList{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"} +
+                  command;
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("NOTES_READ_ONLY_NOTEBOOK", notebook.path());
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("XDG_RUNTIME_DIR", QDir::tempPath());
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(command.takeFirst(), command);
+    QVERIFY(child.waitForFinished(60000));
+    const QString output = QString::fromUtf8(child.readAll());
+    QVERIFY2(child.exitCode() == 0 && output.contains("PASS   : TestReadOnly::refuses_changes"),
+             qPrintable(output));
+
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    QFile::setPermissions(notebook.dir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QTEST_MAIN(TestReliability)
+#include "tst_reliability.moc"
