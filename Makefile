@@ -5,7 +5,10 @@ BENCH_DIR ?= build-bench
 JOBS ?= 2
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-asan bench clean format
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+
+.PHONY: all deps build run test test-asan bench fuzz clean format
 
 all: build
 
@@ -33,8 +36,14 @@ bench: deps
 	cmake --build $(BENCH_DIR) -j$(JOBS) --target notes_bench
 	./$(BENCH_DIR)/bench/notes_bench
 
+# libFuzzer on the search text and on note texts, FUZZ_SECONDS for each target.
+fuzz: deps
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNOTES_FUZZ=ON -DBUILD_TESTING=OFF
+	cmake --build $(FUZZ_DIR) -j$(JOBS) --target fuzz_search fuzz_note
+	scripts/run-fuzzers $(FUZZ_DIR) $(FUZZ_SECONDS)
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR) $(FUZZ_DIR)

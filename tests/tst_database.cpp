@@ -16,6 +16,8 @@ private slots:
     void list_is_newest_first();
     void search_matching_data();
     void search_matching();
+    void texts_come_back_exactly_data();
+    void texts_come_back_exactly();
     void index_follows_every_change();
     void highest_id_is_never_reused();
     void errors_carry_the_engine_message();
@@ -135,6 +137,30 @@ void TestDatabase::search_matching()
     QCOMPARE(found, expected);
 }
 
+void TestDatabase::texts_come_back_exactly_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("line breaks") << "первая строка\nвторая\r\nтретья";
+    QTest::newRow("NUL inside") << QString("до") + QChar(0) + "после";
+    QTest::newRow("leading byte-order mark") << QString(QChar(0xFEFF)) + "текст";
+    QTest::newRow("two byte-order marks") << QString(2, QChar(0xFEFF));
+    QTest::newRow("controls") << "a\x01\x1b[31m\x7f";
+    QTest::newRow("direction marks") << QString::fromUtf8("\u200f\u202eשלום\u202c");
+    QTest::newRow("outside the BMP") << QString::fromUtf8("😀 𝄞");
+}
+
+void TestDatabase::texts_come_back_exactly()
+{
+    QFETCH(QString, text);
+    db::Connection conn(":memory:");
+    db::create_database(conn);
+    const auto id = db::insert_note(conn, "2026-01-01 10:00:00", text);
+    QCOMPARE(db::list_notes(conn).front().note, text);
+    db::update_note_text(conn, id, text + text);
+    QCOMPARE(db::list_notes(conn).front().note, text + text);
+}
+
 void TestDatabase::index_follows_every_change()
 {
     db::Connection conn(":memory:");
@@ -216,6 +242,8 @@ void TestDatabase::quote_search_terms_data()
                                          << "\"\"\"abc\"";
     QTest::newRow("nul separates") << QString("a") + QChar(0) + "b"
                                    << "\"a\" \"b\"";
+    QTest::newRow("unpaired surrogate is still split")
+        << QString(QChar(0xDC00)) + " a" << QString("\"") + QChar(0xDC00) + "\" \"a\"";
     QTest::newRow("operator word") << "молоко OR"
                                    << "\"молоко\" \"OR\"";
 }

@@ -93,8 +93,10 @@ void TestReliability::crash_during_writes()
         const auto done = static_cast<std::size_t>(reported.size());
         const QStringList without = test::planned_state(plan, done);
         const QStringList with = test::planned_state(plan, done + 1);
-        QVERIFY2(texts == without || texts == with,
-                 qPrintable(QString("run %1 after %2 changes: %3").arg(run).arg(done).arg(texts.join(" | "))));
+        QVERIFY2(
+            texts == without || texts == with,
+            qPrintable(
+                QString("run %1 after %2 changes: %3").arg(run).arg(done).arg(texts.join(" | "))));
         // Nothing of the runs before was touched.
         QStringList others = stored_texts(notebook.path());
         for (const QString &text : texts)
@@ -198,8 +200,8 @@ void TestReliability::read_only_notebook()
     QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::ReadOther));
     QStringList command{READ_ONLY_CHILD};
     if (geteuid() == 0)
-        command = QStringList{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"} +
-                  command;
+        command =
+            QStringList{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"} + command;
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("NOTES_READ_ONLY_NOTEBOOK", notebook.path());

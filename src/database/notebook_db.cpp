@@ -1,8 +1,6 @@
 // The notebook's schema and note statements: see notebook_db.h.
 #include "notebook_db.h"
 
-#include <QRegularExpression>
-
 #include <sqlite3.h>
 
 namespace db {
@@ -101,13 +99,28 @@ std::vector<NoteRow> find_notes(Connection &conn, const QString &text)
 
 QString quote_search_terms(const QString &query)
 {
-    // FTS5 reads a NUL as the end of a quoted phrase; like white space it separates words.
-    static const QRegularExpression separators(QStringLiteral("[\\s\\x{0}]+"));
-    QStringList terms = query.split(separators, Qt::SkipEmptyParts);
-    for (QString &term : terms)
-        term = QLatin1Char('"') + term.replace(QLatin1Char('"'), QLatin1String("\"\"")) +
-               QLatin1Char('"');
-    return terms.join(QLatin1Char(' '));
+    // A plain loop rather than a regular expression: PCRE refuses subjects that hold an
+    // unpaired surrogate, and would leave such text unsplit.
+    QString quoted;
+    bool in_term = false;
+    for (const QChar c : query) {
+        // FTS5 reads a NUL as the end of a quoted phrase; like white space it separates words.
+        if (c.isSpace() || c.isNull()) {
+            if (in_term)
+                quoted += QLatin1Char('"');
+            in_term = false;
+            continue;
+        }
+        if (!in_term)
+            quoted += quoted.isEmpty() ? QLatin1String("\"") : QLatin1String(" \"");
+        in_term = true;
+        quoted += c;
+        if (c == QLatin1Char('"'))
+            quoted += c;
+    }
+    if (in_term)
+        quoted += QLatin1Char('"');
+    return quoted;
 }
 
 std::int64_t insert_note(Connection &conn, const QString &date, const QString &note)

@@ -3,6 +3,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 namespace db {
 
 Error::Error(int code, const std::string &message) : std::runtime_error(message), code_(code) {}
@@ -90,7 +92,12 @@ std::int64_t Statement::column_int64(int column) const
 QString Statement::column_text(int column) const
 {
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt_, column));
-    QString result = QString::fromUtf8(text, sqlite3_column_bytes(stmt_, column));
+    const int size = sqlite3_column_bytes(stmt_, column);
+    QString result = QString::fromUtf8(text, size);
+    // fromUtf8 drops one leading byte-order mark; in stored text it is a character like any
+    // other and must come back.
+    if (size >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0)
+        result.prepend(QChar(0xFEFF));
     // fromUtf8 reserves a unit per byte; Cyrillic text needs half of that, and a long list
     // holds on to these strings.
     result.squeeze();
