@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build run test test-asan bench fuzz clean format
+.PHONY: all deps build run test test-asan bench fuzz package clean format
 
 all: build
 
@@ -24,6 +24,10 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j$(JOBS)
+
+# A Debian package of the program, its menu entry and its icon, in $(BUILD_DIR).
+package: build
+	cd $(BUILD_DIR) && cpack
 
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps

@@ -7,7 +7,12 @@
 
 int main(int argc, char *argv[])
 {
+    // Before the application object exists, or Qt 5 ignores it.
+    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("notes"));
+    QApplication::setDesktopFileName(QStringLiteral("org.notes.Notebook"));
 
     std::unique_ptr<NotebookApp> window;
     try {

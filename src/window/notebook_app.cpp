@@ -6,11 +6,13 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -22,6 +24,9 @@ NotebookApp::NotebookApp(const QString &database_path, QWidget *parent) : QMainW
 {
     setWindowTitle(QStringLiteral("Записная книжка"));
     setGeometry(100, 100, 800, 600);
+    // The icon is compiled into this static library, whose resources nobody registers for us.
+    Q_INIT_RESOURCE(resources);
+    setWindowIcon(QIcon(QStringLiteral(":/icons/notes.svg")));
 
     conn = db::open_notebook(database_path);
     db::create_database(*conn);
@@ -34,6 +39,9 @@ NotebookApp::NotebookApp(const QString &database_path, QWidget *parent) : QMainW
     note_input->setObjectName(QStringLiteral("note_input"));
     note_input->setPlaceholderText(QStringLiteral("Введите заметку (до 255 символов)"));
     note_input->setFixedHeight(100);
+    note_input->setAccessibleName(QStringLiteral("Новая заметка"));
+    // Tab moves on to the buttons, as in any form; a note has no use for tab characters.
+    note_input->setTabChangesFocus(true);
     layout->addWidget(note_input);
 
     button_layout = new QHBoxLayout;
@@ -50,11 +58,13 @@ NotebookApp::NotebookApp(const QString &database_path, QWidget *parent) : QMainW
     search_input = new QLineEdit(central_widget);
     search_input->setObjectName(QStringLiteral("search_input"));
     search_input->setPlaceholderText(QStringLiteral("Введите запрос для поиска..."));
+    search_input->setAccessibleName(QStringLiteral("Поиск"));
     connect(search_input, &QLineEdit::textChanged, this, &NotebookApp::search_notes);
     layout->addWidget(search_input);
 
     table = new QTableWidget(0, 3, central_widget);
     table->setObjectName(QStringLiteral("table"));
+    table->setAccessibleName(QStringLiteral("Список заметок"));
     table->setHorizontalHeaderLabels(
         {QStringLiteral("ID"), QStringLiteral("Дата"), QStringLiteral("Заметка")});
     table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
@@ -76,12 +86,50 @@ NotebookApp::NotebookApp(const QString &database_path, QWidget *parent) : QMainW
     action_layout->addWidget(delete_button);
     layout->addLayout(action_layout);
 
+    add_shortcuts();
+
     // Unlike load_notes, a notebook that can't be read at start-up is a failed start: the
     // error goes to the caller instead of a message box over a window nobody sees yet.
     fill_table(db::list_notes(*conn));
 }
 
 NotebookApp::~NotebookApp() = default;
+
+void NotebookApp::add_shortcuts()
+{
+    // Each key runs the same handler as its button, with the same warnings and questions.
+    const auto on = [this](QWidget *widget, const QKeySequence &keys,
+                           void (NotebookApp::*handler)()) {
+        auto *shortcut = new QShortcut(keys, widget);
+        shortcut->setContext(Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, this, handler);
+    };
+    on(note_input, QKeySequence(Qt::CTRL | Qt::Key_Return), &NotebookApp::add_note);
+    on(note_input, QKeySequence(Qt::CTRL | Qt::Key_Enter), &NotebookApp::add_note);
+    on(table, QKeySequence(Qt::Key_Return), &NotebookApp::edit_selected_note);
+    on(table, QKeySequence(Qt::Key_Enter), &NotebookApp::edit_selected_note);
+    on(table, QKeySequence(Qt::Key_F2), &NotebookApp::edit_selected_note);
+    on(table, QKeySequence(QKeySequence::Delete), &NotebookApp::delete_note);
+    on(search_input, QKeySequence(Qt::Key_Escape), &NotebookApp::clear_search);
+
+    auto *find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, [this] {
+        search_input->setFocus(Qt::ShortcutFocusReason);
+        search_input->selectAll();
+    });
+
+    setTabOrder(note_input, add_button);
+    setTabOrder(add_button, clear_button);
+    setTabOrder(clear_button, search_input);
+    setTabOrder(search_input, table);
+    setTabOrder(table, edit_button);
+    setTabOrder(edit_button, delete_button);
+}
+
+void NotebookApp::clear_search()
+{
+    search_input->clear();
+}
 
 void NotebookApp::closeEvent(QCloseEvent *event)
 {

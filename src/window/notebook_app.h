@@ -42,6 +42,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void add_shortcuts();
+    void clear_search();
     void fill_table(const std::vector<db::NoteRow> &rows);
     void set_cell(int row, int column, const QString &text);
     void set_search_failure(const QString &message);

@@ -41,8 +41,9 @@ inline db::Connection &notebook()
         auto *c = new db::Connection(QStringLiteral(":memory:"));
         db::create_database(*c);
         const char *notes[] = {"Купить молоко и хлеб", "e-mail the report by 10:30",
-                               "see example.com", "Ёлка в гостиной", "Café on the corner",
-                               "NOT a real operator", "\"quoted\" words", "две\nстроки"};
+                               "see example.com",      "Ёлка в гостиной",
+                               "Café on the corner",   "NOT a real operator",
+                               "\"quoted\" words",     "две\nстроки"};
         for (const char *note : notes)
             db::insert_note(*c, QStringLiteral("2026-01-01 10:00:00"), QString::fromUtf8(note));
         return c;
