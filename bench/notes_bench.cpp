@@ -182,7 +182,10 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+            // Timed cases repeat and count by their median; the memory cases run once.
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            if (run.error_occurred || !(median || single))
                 continue;
             // The registered name, without suffixes such as "/manual_time"; times are in ms.
             const std::string &name = run.run_name.function_name;
@@ -222,7 +225,12 @@ std::string with_size(const char *name, int size)
 template <typename Function>
 benchmark::internal::Benchmark *add(const std::string &name, Function function)
 {
-    return benchmark::RegisterBenchmark(name.c_str(), function)->Unit(benchmark::kMillisecond);
+    // Repeated, with the repetitions of all cases interleaved (see main), so that a slow
+    // moment of the machine does not fall on one side of a ratio only.
+    return benchmark::RegisterBenchmark(name.c_str(), function)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
 }
 
 void register_benchmarks(const std::vector<int> &sizes)
@@ -232,7 +240,9 @@ void register_benchmarks(const std::vector<int> &sizes)
     const QString none = bench::rare_word + QLatin1Char(' ') + bench::absent_word;
 
     const QString empty = bench::cached_notebook(0);
-    add("WindowMemory/0", [=](benchmark::State &s) { window_memory(s, empty); })->Iterations(1);
+    add("WindowMemory/0", [=](benchmark::State &s) { window_memory(s, empty); })
+        ->Iterations(1)
+        ->Repetitions(1);
     for (const int size : sizes) {
         const QString path = bench::cached_notebook(size);
         add(with_size("RawList", size),
@@ -265,9 +275,9 @@ void register_benchmarks(const std::vector<int> &sizes)
         add(with_size("Startup", size), [=](benchmark::State &s) {
             startup(s, path);
         })->UseManualTime();
-        add(with_size("WindowMemory", size), [=](benchmark::State &s) {
-            window_memory(s, path);
-        })->Iterations(1);
+        add(with_size("WindowMemory", size), [=](benchmark::State &s) { window_memory(s, path); })
+            ->Iterations(1)
+            ->Repetitions(1);
     }
 }
 
@@ -305,12 +315,15 @@ int main(int argc, char *argv[])
 {
     std::vector<int> sizes = {1000, 10000, 100000};
     std::vector<char *> args;
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--million") == 0)
             sizes.push_back(1000000);
         else
             args.push_back(argv[i]);
     }
+    // Before the user's own flags, which may override it.
+    args.insert(args.begin() + 1, interleave);
     int count = static_cast<int>(args.size());
 
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -66,9 +66,12 @@ void TestKeyboard::accessible_names_data()
     QTest::addColumn<QString>("widget");
     QTest::addColumn<QString>("name");
 
-    QTest::newRow("note field") << "note_input" << "Новая заметка";
-    QTest::newRow("search field") << "search_input" << "Поиск";
-    QTest::newRow("list") << "table" << "Список заметок";
+    QTest::newRow("note field") << "note_input"
+                                << "Новая заметка";
+    QTest::newRow("search field") << "search_input"
+                                  << "Поиск";
+    QTest::newRow("list") << "table"
+                          << "Список заметок";
 }
 
 void TestKeyboard::accessible_names()

@@ -6,7 +6,6 @@
 #include <QScreen>
 
 #include <X11/Xlib.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
