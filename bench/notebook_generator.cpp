@@ -23,7 +23,7 @@ namespace {
 class Random
 {
 public:
-    explicit Random(std::uint64_t seed) : state_(seed) {}
+    explicit Random(std::uint64_t start) : state_(start) {}
     std::uint64_t next()
     {
         state_ ^= state_ << 13;

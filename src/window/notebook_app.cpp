@@ -18,8 +18,6 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 NotebookApp::NotebookApp(const QString &database_path, QWidget *parent) : QMainWindow(parent)
 {
     setWindowTitle(QStringLiteral("Записная книжка"));
