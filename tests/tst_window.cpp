@@ -275,6 +275,7 @@ void TestWindow::closing_ends_the_loop_and_releases_the_file()
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QTimer::singleShot(0, window.get(), &QWidget::close);
     QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(!window->connection().is_open());
 
     // The window's connection is gone: another one takes the file at once, and no journal of
     // an open transaction is left behind.
