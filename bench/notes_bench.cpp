@@ -27,11 +27,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const char *const list_sql = "SELECT id, date, note FROM notes ORDER BY date DESC, id DESC";
-const char *const search_sql =
-    "SELECT n.id, n.date, n.note FROM notes n JOIN notes_fts f ON n.id = f.rowid"
-    " WHERE notes_fts MATCH ? ORDER BY n.date DESC, n.id DESC";
-
 QTableWidget *table_of(NotebookApp &window)
 {
     return window.findChild<QTableWidget *>(QStringLiteral("table"));
@@ -246,13 +241,13 @@ void register_benchmarks(const std::vector<int> &sizes)
     for (const int size : sizes) {
         const QString path = bench::cached_notebook(size);
         add(with_size("RawList", size),
-            [=](benchmark::State &s) { raw_statement(s, path, list_sql, {}); });
+            [=](benchmark::State &s) { raw_statement(s, path, db::list_statement, {}); });
         add(with_size("RawSearch/common", size),
-            [=](benchmark::State &s) { raw_statement(s, path, search_sql, common); });
+            [=](benchmark::State &s) { raw_statement(s, path, db::search_statement, common); });
         add(with_size("RawSearch/rare", size),
-            [=](benchmark::State &s) { raw_statement(s, path, search_sql, rare); });
+            [=](benchmark::State &s) { raw_statement(s, path, db::search_statement, rare); });
         add(with_size("RawSearch/none", size),
-            [=](benchmark::State &s) { raw_statement(s, path, search_sql, none); });
+            [=](benchmark::State &s) { raw_statement(s, path, db::search_statement, none); });
 
         add(with_size("LoadNotes", size), [=](benchmark::State &s) { load_notes(s, path); });
         const struct

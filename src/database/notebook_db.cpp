@@ -33,14 +33,6 @@ constexpr const char *schema[] = {
     " END",
 };
 
-// Equal date stamps (two notes within one second) are ordered by id, so the note added last
-// is always listed first.
-constexpr const char *list_sql = "SELECT id, date, note FROM notes ORDER BY date DESC, id DESC";
-
-constexpr const char *search_sql =
-    "SELECT n.id, n.date, n.note FROM notes n JOIN notes_fts f ON n.id = f.rowid"
-    " WHERE notes_fts MATCH ? ORDER BY n.date DESC, n.id DESC";
-
 std::vector<NoteRow> read_rows(Statement &statement)
 {
     std::vector<NoteRow> rows;
@@ -51,6 +43,14 @@ std::vector<NoteRow> read_rows(Statement &statement)
 }
 
 } // namespace
+
+// Equal date stamps (two notes within one second) are ordered by id, so the note added last
+// is always listed first.
+const char *const list_statement = "SELECT id, date, note FROM notes ORDER BY date DESC, id DESC";
+
+const char *const search_statement =
+    "SELECT n.id, n.date, n.note FROM notes n JOIN notes_fts f ON n.id = f.rowid"
+    " WHERE notes_fts MATCH ? ORDER BY n.date DESC, n.id DESC";
 
 std::unique_ptr<Connection> open_notebook(const QString &path)
 {
@@ -69,13 +69,13 @@ void create_database(Connection &conn)
 
 std::vector<NoteRow> list_notes(Connection &conn)
 {
-    auto statement = conn.cached(list_sql);
+    auto statement = conn.cached(list_statement);
     return read_rows(*statement);
 }
 
 std::vector<NoteRow> search_notes(Connection &conn, const QString &query)
 {
-    auto statement = conn.cached(search_sql);
+    auto statement = conn.cached(search_statement);
     statement->bind(1, query);
     return read_rows(*statement);
 }

@@ -18,6 +18,10 @@ struct NoteRow
     QString note;
 };
 
+// The two reading statements, also for the benchmarks that measure them bare.
+extern const char *const list_statement;
+extern const char *const search_statement;
+
 // Opens the notebook at path with the 5-second wait for other connections' locks.
 std::unique_ptr<Connection> open_notebook(const QString &path);
 
