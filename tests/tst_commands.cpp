@@ -57,6 +57,7 @@ private slots:
     void failed_writes_lose_nothing();
     void failed_edit_offers_the_prompt_again();
     void write_blocked_by_a_lock_waits_then_fails();
+    void edit_of_a_note_deleted_elsewhere_is_reported();
 
 private:
     template <typename T> T *child(const char *name) const
@@ -513,6 +514,30 @@ void TestCommands::write_blocked_by_a_lock_waits_then_fails()
 
     click("add_button");
     QCOMPARE(shown(), (QStringList{"waits for the lock", "one"}));
+}
+
+void TestCommands::edit_of_a_note_deleted_elsewhere_is_reported()
+{
+    add_notes({"one", "two"});
+    table()->selectRow(1);
+
+    // While the prompt is open, another copy of the program deletes the note.
+    auto other = db::open_notebook(notebook->path());
+    ModalAnswerer dialogs;
+    dialogs
+        .then([&](QWidget *prompt) {
+            db::delete_note(*other, 1);
+            ModalAnswerer::enter_text("too late")(prompt);
+        })
+        .then(ModalAnswerer::click(QMessageBox::Ok));
+    click("edit_button");
+
+    QCOMPARE(dialogs.seen.size(), std::size_t(2));
+    QCOMPARE(dialogs.seen[1].title, error_title);
+    QCOMPARE(dialogs.seen[1].text, QString("Не удалось изменить заметку!"));
+    QVERIFY(!dialogs.seen[1].informative.isEmpty());
+    QCOMPARE(shown(), QStringList{"two"});
+    QCOMPARE(stored().size(), 1);
 }
 
 QTEST_MAIN(TestCommands)

@@ -132,12 +132,13 @@ std::int64_t insert_note(Connection &conn, const QString &date, const QString &n
     return sqlite3_last_insert_rowid(conn.handle());
 }
 
-void update_note_text(Connection &conn, std::int64_t id, const QString &note)
+bool update_note_text(Connection &conn, std::int64_t id, const QString &note)
 {
     auto statement = conn.cached("UPDATE notes SET note = ? WHERE id = ?");
     statement->bind(1, note);
     statement->bind(2, id);
     statement->run();
+    return sqlite3_changes(conn.handle()) > 0;
 }
 
 void delete_note(Connection &conn, std::int64_t id)

@@ -46,7 +46,8 @@ QString quote_search_terms(const QString &query);
 
 // Each change below is its own transaction, committed when the call returns.
 std::int64_t insert_note(Connection &conn, const QString &date, const QString &note);
-void update_note_text(Connection &conn, std::int64_t id, const QString &note);
+// False when there is no note with that id (another copy of the program deleted it).
+bool update_note_text(Connection &conn, std::int64_t id, const QString &note);
 void delete_note(Connection &conn, std::int64_t id);
 
 } // namespace db

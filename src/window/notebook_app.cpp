@@ -140,7 +140,7 @@ void NotebookApp::load_notes()
     try {
         fill_table(db::list_notes(*conn));
     } catch (const db::Error &error) {
-        report_failure(QStringLiteral("Не удалось загрузить заметки!"), error);
+        report_failure(QStringLiteral("Не удалось загрузить заметки!"), error.message());
     }
 }
 
@@ -216,7 +216,7 @@ void NotebookApp::add_note()
         db::insert_note(*conn, note_text::date_stamp(QDateTime::currentDateTime()), text);
     } catch (const db::Error &error) {
         // The typed text stays in the field, so the user can try again.
-        report_failure(QStringLiteral("Не удалось сохранить заметку!"), error);
+        report_failure(QStringLiteral("Не удалось сохранить заметку!"), error.message());
         load_notes();
         return;
     }
@@ -270,10 +270,15 @@ void NotebookApp::edit_selected_note()
         if (!is_storable(text))
             return;
         try {
-            db::update_note_text(*conn, id, text);
+            if (!db::update_note_text(*conn, id, text)) {
+                // Nothing was stored, and saying nothing would pass that off as success.
+                report_failure(QStringLiteral("Не удалось изменить заметку!"),
+                               QStringLiteral("Заметка не найдена: её удалили в другой копии "
+                                              "программы."));
+            }
             break;
         } catch (const db::Error &error) {
-            report_failure(QStringLiteral("Не удалось изменить заметку!"), error);
+            report_failure(QStringLiteral("Не удалось изменить заметку!"), error.message());
             load_notes();
         }
     }
@@ -304,7 +309,7 @@ void NotebookApp::delete_note()
     try {
         db::delete_note(*conn, table->item(row, 0)->text().toLongLong());
     } catch (const db::Error &error) {
-        report_failure(QStringLiteral("Не удалось удалить заметку!"), error);
+        report_failure(QStringLiteral("Не удалось удалить заметку!"), error.message());
     }
     load_notes();
 }
@@ -328,9 +333,9 @@ void NotebookApp::warn(const QString &text)
     QMessageBox::warning(this, QStringLiteral("Ошибка"), text);
 }
 
-void NotebookApp::report_failure(const QString &text, const db::Error &error)
+void NotebookApp::report_failure(const QString &text, const QString &reason)
 {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Ошибка"), text, QMessageBox::Ok, this);
-    box.setInformativeText(error.message());
+    box.setInformativeText(reason);
     box.exec();
 }

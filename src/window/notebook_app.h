@@ -52,7 +52,8 @@ private:
     // Warns and returns false when text is too long or can't be stored as typed.
     bool is_storable(const QString &text);
     void warn(const QString &text);
-    void report_failure(const QString &text, const db::Error &error);
+    // A warning for a change that could not be made, with the reason below its text.
+    void report_failure(const QString &text, const QString &reason);
 
     std::unique_ptr<db::Connection> conn;
 
