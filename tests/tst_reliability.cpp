@@ -194,11 +194,16 @@ void TestReliability::read_only_notebook()
     file.close();
 
     // The window runs in a process of its own, as a user who may read the notebook but not
-    // write it or its directory. Root may write anything, so the check drops to nobody.
-    QVERIFY(QFile::setPermissions(notebook.dir(), QFile::ReadOwner | QFile::ExeOwner |
-                                                      QFile::ReadOther | QFile::ExeOther));
-    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::ReadOther));
-    QStringList command{READ_ONLY_CHILD};
+    // write it or its directory. Root may write anything, so the check drops to nobody, who
+    // may not reach the build tree: the child program goes beside the notebook.
+    const QString child_program = notebook.dir() + "/read_only_child";
+    QVERIFY(QFile::copy(READ_ONLY_CHILD, child_program));
+    const auto everyone_reads = QFile::ReadOwner | QFile::ReadOther;
+    const auto everyone_runs = everyone_reads | QFile::ExeOwner | QFile::ExeOther;
+    QVERIFY(QFile::setPermissions(child_program, everyone_runs));
+    QVERIFY(QFile::setPermissions(notebook.dir(), everyone_runs));
+    QVERIFY(file.setPermissions(everyone_reads));
+    QStringList command{child_program};
     if (geteuid() == 0)
         command =
             QStringList{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"} + command;
@@ -207,6 +212,10 @@ void TestReliability::read_only_notebook()
     environment.insert("NOTES_READ_ONLY_NOTEBOOK", notebook.path());
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     environment.insert("XDG_RUNTIME_DIR", QDir::tempPath());
+    // Under the sanitizers the leak report needs files nobody may not read; leaks are not what
+    // this child is for.
+    environment.remove("LSAN_OPTIONS");
+    environment.insert("ASAN_OPTIONS", "detect_leaks=0");
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(command.takeFirst(), command);
