@@ -95,20 +95,23 @@ NotebookApp::~NotebookApp() = default;
 
 void NotebookApp::add_shortcuts()
 {
-    // Each key runs the same handler as its button, with the same warnings and questions.
-    const auto on = [this](QWidget *widget, const QKeySequence &keys,
-                           void (NotebookApp::*handler)()) {
+    // A key that works only while widget has the focus.
+    const auto key_on = [](QWidget *widget, const QKeySequence &keys) {
         auto *shortcut = new QShortcut(keys, widget);
         shortcut->setContext(Qt::WidgetShortcut);
-        connect(shortcut, &QShortcut::activated, this, handler);
+        return shortcut;
     };
-    on(note_input, QKeySequence(Qt::CTRL | Qt::Key_Return), &NotebookApp::add_note);
-    on(note_input, QKeySequence(Qt::CTRL | Qt::Key_Enter), &NotebookApp::add_note);
-    on(table, QKeySequence(Qt::Key_Return), &NotebookApp::edit_selected_note);
-    on(table, QKeySequence(Qt::Key_Enter), &NotebookApp::edit_selected_note);
-    on(table, QKeySequence(Qt::Key_F2), &NotebookApp::edit_selected_note);
-    on(table, QKeySequence(QKeySequence::Delete), &NotebookApp::delete_note);
-    on(search_input, QKeySequence(Qt::Key_Escape), &NotebookApp::clear_search);
+    // Each key runs the same handler as its button, with the same warnings and questions.
+    for (const auto &keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)})
+        connect(key_on(note_input, keys), &QShortcut::activated, this, &NotebookApp::add_note);
+    for (const auto &keys :
+         {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_F2)})
+        connect(key_on(table, keys), &QShortcut::activated, this, &NotebookApp::edit_selected_note);
+    connect(key_on(table, QKeySequence::Delete), &QShortcut::activated, this,
+            &NotebookApp::delete_note);
+    connect(key_on(search_input, QKeySequence(Qt::Key_Escape)), &QShortcut::activated, search_input,
+            &QLineEdit::clear);
 
     auto *find = new QShortcut(QKeySequence::Find, this);
     connect(find, &QShortcut::activated, this, [this] {
@@ -122,11 +125,6 @@ void NotebookApp::add_shortcuts()
     setTabOrder(search_input, table);
     setTabOrder(table, edit_button);
     setTabOrder(edit_button, delete_button);
-}
-
-void NotebookApp::clear_search()
-{
-    search_input->clear();
 }
 
 void NotebookApp::closeEvent(QCloseEvent *event)
@@ -294,7 +292,10 @@ void NotebookApp::edit_note(int row, int column)
 
 void NotebookApp::delete_note()
 {
-    if (target_row() < 0) {
+    // The modal question leaves no way to change the selection, so the row asked about is the
+    // row deleted.
+    const int row = target_row();
+    if (row < 0) {
         warn(QStringLiteral("Выберите заметку для удаления!"));
         return;
     }
@@ -302,9 +303,6 @@ void NotebookApp::delete_note()
                                               QStringLiteral("Удалить выбранную заметку?"),
                                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes)
-        return;
-    const int row = target_row();
-    if (row < 0)
         return;
     try {
         db::delete_note(*conn, table->item(row, 0)->text().toLongLong());

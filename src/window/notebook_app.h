@@ -43,7 +43,6 @@ protected:
 
 private:
     void add_shortcuts();
-    void clear_search();
     void fill_table(const std::vector<db::NoteRow> &rows);
     void set_cell(int row, int column, const QString &text);
     void set_search_failure(const QString &message);
