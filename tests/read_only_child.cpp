@@ -22,8 +22,8 @@ void TestReadOnly::refuses_changes()
         QSKIP("run by tst_reliability");
 
     NotebookApp window(path);
-    auto *table = window.findChild<QTableWidget *>("table");
-    auto *note_input = window.findChild<QTextEdit *>("note_input");
+    auto *table = test::table_of(window);
+    auto *note_input = test::note_input_of(window);
     QCOMPARE(test::column_texts(table, 2), (QStringList{"вторая", "первая"}));
 
     test::ModalAnswerer dialogs;

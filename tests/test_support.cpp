@@ -1,12 +1,16 @@
 // Test helpers: see test_support.h.
 #include "test_support.h"
 
+#include "window/notebook_app.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextEdit>
 
 namespace test {
 
@@ -43,6 +47,36 @@ QString fts_integrity_problem(db::Connection &conn)
         return error.message();
     }
     return {};
+}
+
+QTableWidget *table_of(const QWidget &window)
+{
+    return window.findChild<QTableWidget *>(QStringLiteral("table"));
+}
+
+QTextEdit *note_input_of(const QWidget &window)
+{
+    return window.findChild<QTextEdit *>(QStringLiteral("note_input"));
+}
+
+QLineEdit *search_input_of(const QWidget &window)
+{
+    return window.findChild<QLineEdit *>(QStringLiteral("search_input"));
+}
+
+void click_button(const QWidget &window, const char *name)
+{
+    auto *button = window.findChild<QPushButton *>(QString::fromLatin1(name));
+    QVERIFY2(button, name);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void add_notes(NotebookApp &window, const QStringList &texts)
+{
+    for (int i = 0; i < texts.size(); ++i)
+        db::insert_note(window.connection(),
+                        QString("2026-01-01 10:00:%1").arg(i, 2, 10, QChar('0')), texts[i]);
+    window.load_notes();
 }
 
 QStringList column_texts(const QTableWidget *table, int column)

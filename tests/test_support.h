@@ -15,7 +15,9 @@
 #include <memory>
 
 class NotebookApp;
+class QLineEdit;
 class QTableWidget;
+class QTextEdit;
 
 namespace test {
 
@@ -41,6 +43,16 @@ QStringList stored_notes(db::Connection &conn);
 // Runs FTS5's integrity check against the content table, which also finds stale entries.
 // Returns the engine's message, or an empty string when the index is sound.
 QString fts_integrity_problem(db::Connection &conn);
+
+// The window's controls, found by the object names NotebookApp gives them.
+QTableWidget *table_of(const QWidget &window);
+QTextEdit *note_input_of(const QWidget &window);
+QLineEdit *search_input_of(const QWidget &window);
+// Clicks the named button of window with the mouse.
+void click_button(const QWidget &window, const char *name);
+
+// Stores texts as notes stamped a second apart, oldest first, and lists them in window.
+void add_notes(NotebookApp &window, const QStringList &texts);
 
 // The table's column as texts, top to bottom.
 QStringList column_texts(const QTableWidget *table, int column);

@@ -60,20 +60,13 @@ private slots:
     void edit_of_a_note_deleted_elsewhere_is_reported();
 
 private:
-    template <typename T> T *child(const char *name) const
-    {
-        return window->findChild<T *>(QString::fromLatin1(name));
-    }
-    QTableWidget *table() const { return child<QTableWidget>("table"); }
-    QTextEdit *note_input() const { return child<QTextEdit>("note_input"); }
-    QLineEdit *search() const { return child<QLineEdit>("search_input"); }
-    void click(const char *button)
-    {
-        QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton);
-    }
+    QTableWidget *table() const { return test::table_of(*window); }
+    QTextEdit *note_input() const { return test::note_input_of(*window); }
+    QLineEdit *search() const { return test::search_input_of(*window); }
+    void click(const char *button) const { test::click_button(*window, button); }
     QStringList stored() { return test::stored_notes(window->connection()); }
     QStringList shown() const { return test::column_texts(table(), 2); }
-    void add_notes(const QStringList &texts);
+    void add_notes(const QStringList &texts) { test::add_notes(*window, texts); }
     void verify_single_dialog(const ModalAnswerer &dialogs, const QString &title,
                               const QString &text);
 
@@ -93,15 +86,6 @@ void TestCommands::cleanup()
 {
     window.reset();
     notebook.reset();
-}
-
-void TestCommands::add_notes(const QStringList &texts)
-{
-    // Stamps one second apart, oldest first, so the list shows them in reverse.
-    for (int i = 0; i < texts.size(); ++i)
-        db::insert_note(window->connection(),
-                        QString("2026-01-01 10:00:%1").arg(i, 2, 10, QChar('0')), texts[i]);
-    window->load_notes();
 }
 
 void TestCommands::verify_single_dialog(const ModalAnswerer &dialogs, const QString &title,

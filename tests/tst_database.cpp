@@ -12,6 +12,7 @@ class TestDatabase : public QObject
 private slots:
     void new_file_gets_the_schema();
     void reopening_changes_nothing();
+    void waits_five_seconds_for_a_lock();
     void existing_objects_are_kept();
     void list_is_newest_first();
     void search_matching_data();
@@ -62,6 +63,17 @@ void TestDatabase::reopening_changes_nothing()
     }
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
+}
+
+void TestDatabase::waits_five_seconds_for_a_lock()
+{
+    // Another copy of the program may hold the file for a moment; a change waits for it instead
+    // of failing at once. (The reliability suite shows the wait at work between processes.)
+    test::TempNotebook notebook;
+    auto conn = db::open_notebook(notebook.path());
+    db::Statement timeout(conn->handle(), "PRAGMA busy_timeout", false);
+    QVERIFY(timeout.step());
+    QCOMPARE(timeout.column_int64(0), std::int64_t(5000));
 }
 
 void TestDatabase::existing_objects_are_kept()

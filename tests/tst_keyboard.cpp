@@ -33,11 +33,9 @@ private slots:
     void tab_follows_the_layout();
 
 private:
-    template <typename T> T *child(const char *name) const
-    {
-        return window->findChild<T *>(QString::fromLatin1(name));
-    }
-    QTableWidget *table() const { return child<QTableWidget>("table"); }
+    QTableWidget *table() const { return test::table_of(*window); }
+    QTextEdit *note_input() const { return test::note_input_of(*window); }
+    QLineEdit *search() const { return test::search_input_of(*window); }
 
     std::unique_ptr<test::TempNotebook> notebook;
     std::unique_ptr<NotebookApp> window;
@@ -47,9 +45,7 @@ void TestKeyboard::init()
 {
     notebook = std::make_unique<test::TempNotebook>();
     window = std::make_unique<NotebookApp>(notebook->path());
-    db::insert_note(window->connection(), "2026-01-01 10:00:00", "первая");
-    db::insert_note(window->connection(), "2026-01-02 10:00:00", "вторая");
-    window->load_notes();
+    test::add_notes(*window, {"первая", "вторая"});
     window->show();
     QApplication::setActiveWindow(window.get());
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
@@ -100,16 +96,16 @@ void TestKeyboard::ctrl_enter_adds_the_note_data()
 void TestKeyboard::ctrl_enter_adds_the_note()
 {
     QFETCH(int, key);
-    auto *note_input = child<QTextEdit>("note_input");
-    note_input->setFocus();
-    test::type_text(note_input, "с клавиатуры");
-    QTest::keyClick(note_input, static_cast<Qt::Key>(key), Qt::ControlModifier);
-    QCOMPARE(note_input->toPlainText(), QString());
+    QTextEdit *field = note_input();
+    field->setFocus();
+    test::type_text(field, "с клавиатуры");
+    QTest::keyClick(field, static_cast<Qt::Key>(key), Qt::ControlModifier);
+    QCOMPARE(field->toPlainText(), QString());
     QCOMPARE(test::column_texts(table(), 2), (QStringList{"с клавиатуры", "вторая", "первая"}));
 
     // An empty note is refused just as from the button.
     ModalAnswerer dialogs;
-    QTest::keyClick(note_input, static_cast<Qt::Key>(key), Qt::ControlModifier);
+    QTest::keyClick(field, static_cast<Qt::Key>(key), Qt::ControlModifier);
     QCOMPARE(dialogs.seen.size(), std::size_t(1));
     QCOMPARE(dialogs.seen[0].text, QString("Заметка не может быть пустой!"));
 }
@@ -175,16 +171,15 @@ void TestKeyboard::table_keys_need_a_selection()
 
 void TestKeyboard::ctrl_f_and_escape_work_the_search()
 {
-    auto *search = child<QLineEdit>("search_input");
-    auto *note_input = child<QTextEdit>("note_input");
-    note_input->setFocus();
-    QTest::keyClick(note_input, Qt::Key_F, Qt::ControlModifier);
-    QCOMPARE(QApplication::focusWidget(), search);
+    QLineEdit *field = search();
+    note_input()->setFocus();
+    QTest::keyClick(note_input(), Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), field);
 
-    test::type_text(search, "вторая");
+    test::type_text(field, "вторая");
     QCOMPARE(test::column_texts(table(), 2), QStringList{"вторая"});
-    QTest::keyClick(search, Qt::Key_Escape);
-    QCOMPARE(search->text(), QString());
+    QTest::keyClick(field, Qt::Key_Escape);
+    QCOMPARE(field->text(), QString());
     QCOMPARE(test::column_texts(table(), 2), (QStringList{"вторая", "первая"}));
 }
 
@@ -193,7 +188,7 @@ void TestKeyboard::tab_follows_the_layout()
     // Tab walks the controls top to bottom up to the list...
     const QStringList expected = {"note_input", "add_button", "clear_button", "search_input",
                                   "table"};
-    child<QTextEdit>("note_input")->setFocus();
+    note_input()->setFocus();
     QStringList visited;
     for (int i = 0; i < expected.size(); ++i) {
         visited << QApplication::focusWidget()->objectName();

@@ -135,8 +135,8 @@ void TestReliability::full_disk_loses_nothing()
     for (int i = 0; i < 5; ++i)
         db::insert_note(window.connection(), "2026-01-01 10:00:00", QString("запись %1").arg(i));
     window.load_notes();
-    auto *note_input = window.findChild<QTextEdit *>("note_input");
-    auto *table = window.findChild<QTableWidget *>("table");
+    auto *note_input = test::note_input_of(window);
+    auto *table = test::table_of(window);
 
     // From here on no file of this process may grow past the notebook's present size; the
     // write that would is refused with EFBIG, which SQLite reports as a full disk.

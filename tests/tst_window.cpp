@@ -34,8 +34,8 @@ private slots:
 private:
     void add(const QString &date, const QString &text);
     QStringList shown_notes() const { return test::column_texts(table(), 2); }
-    QTableWidget *table() const { return window->findChild<QTableWidget *>("table"); }
-    QLineEdit *search() const { return window->findChild<QLineEdit *>("search_input"); }
+    QTableWidget *table() const { return test::table_of(*window); }
+    QLineEdit *search() const { return test::search_input_of(*window); }
 
     std::unique_ptr<test::TempNotebook> notebook;
     std::unique_ptr<NotebookApp> window;
@@ -63,7 +63,7 @@ void TestWindow::layout_and_texts()
     QCOMPARE(window->windowTitle(), QString("Записная книжка"));
     QCOMPARE(window->geometry(), QRect(100, 100, 800, 600));
 
-    auto *note_input = window->findChild<QTextEdit *>("note_input");
+    QTextEdit *note_input = test::note_input_of(*window);
     QVERIFY(note_input);
     QCOMPARE(note_input->placeholderText(), QString("Введите заметку (до 255 символов)"));
     QCOMPARE(search()->placeholderText(), QString("Введите запрос для поиска..."));
@@ -104,7 +104,7 @@ void TestWindow::resizing_keeps_note_field_height()
 {
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    auto *note_input = window->findChild<QTextEdit *>("note_input");
+    QTextEdit *note_input = test::note_input_of(*window);
     QTableWidget *list = table();
     const int table_height = list->height();
     const int notes_column = list->columnWidth(2);
