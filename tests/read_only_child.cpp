@@ -42,7 +42,9 @@ void TestReadOnly::refuses_changes()
     for (const test::SeenDialog &seen : dialogs.seen) {
         if (seen.title == "Ошибка") {
             warnings << seen.text;
-            QVERIFY2(seen.informative.contains("readonly"), qPrintable(seen.informative));
+            QVERIFY2(seen.informative.startsWith("Записная книжка доступна только для чтения") &&
+                         seen.informative.contains("readonly"),
+                     qPrintable(seen.informative));
         }
     }
     QCOMPARE(warnings, (QStringList{"Не удалось сохранить заметку!", "Не удалось изменить заметку!",

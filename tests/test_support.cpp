@@ -20,7 +20,7 @@ namespace {
 
 QStringList strings(db::Connection &conn, const char *sql)
 {
-    db::Statement statement(conn.handle(), sql, false);
+    db::Statement statement(conn, sql, false);
     QStringList result;
     while (statement.step())
         result << statement.column_text(0);
@@ -93,6 +93,43 @@ void type_text(QWidget *widget, const QString &text)
 {
     for (const QChar c : text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+namespace {
+
+int override_cursor_shape()
+{
+    const QCursor *cursor = QApplication::overrideCursor();
+    return cursor ? cursor->shape() : -1;
+}
+
+} // namespace
+
+WaitWatcher::WaitWatcher(NotebookApp &window)
+    : window_(window), original_(window.connection().wait_observer())
+{
+    window.connection().set_wait_observer([this](bool waiting) {
+        if (original_)
+            original_(waiting);
+        if (waiting) {
+            ++waits;
+            cursors_during.push_back(override_cursor_shape());
+        } else {
+            cursors_after.push_back(override_cursor_shape());
+        }
+    });
+}
+
+WaitWatcher::~WaitWatcher()
+{
+    window_.connection().set_wait_observer(original_);
+}
+
+QString lock_reason(const QString &engine_text)
+{
+    return QStringLiteral("Записную книжку занимает другая программа: файл не освободился за 5 "
+                          "секунд (%1).")
+        .arg(engine_text);
 }
 
 ModalAnswerer::ModalAnswerer()

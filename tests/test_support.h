@@ -61,6 +61,28 @@ QStringList column_texts(const QTableWidget *table, int column);
 // only knows ASCII).
 void type_text(QWidget *widget, const QString &text);
 
+// Watches the lock waits of window's connection: how many there were and which cursor the
+// window showed while each lasted and once it was over.
+class WaitWatcher
+{
+public:
+    explicit WaitWatcher(NotebookApp &window);
+    ~WaitWatcher();
+    WaitWatcher(const WaitWatcher &) = delete;
+    WaitWatcher &operator=(const WaitWatcher &) = delete;
+
+    int waits = 0;
+    std::vector<int> cursors_during; // Qt::CursorShape, or -1 for none set
+    std::vector<int> cursors_after;
+
+private:
+    NotebookApp &window_;
+    db::Connection::WaitObserver original_;
+};
+
+// The reason a failure box gives for another program's lock.
+QString lock_reason(const QString &engine_text = QStringLiteral("database is locked"));
+
 // What a modal dialog showed when it was answered.
 struct SeenDialog
 {

@@ -4,6 +4,7 @@
 #include "window/note_text.h"
 #include "window/notebook_app.h"
 
+#include <QElapsedTimer>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -56,7 +57,8 @@ private slots:
     void failed_writes_lose_nothing_data();
     void failed_writes_lose_nothing();
     void failed_edit_offers_the_prompt_again();
-    void write_blocked_by_a_lock_waits_then_fails();
+    void write_blocked_by_a_lock_costs_one_wait_data();
+    void write_blocked_by_a_lock_costs_one_wait();
     void edit_of_a_note_deleted_elsewhere_is_reported();
 
 private:
@@ -437,7 +439,9 @@ void TestCommands::failed_writes_lose_nothing()
                      [&](const test::SeenDialog &seen) { return seen.text == warning; });
     QVERIFY2(failure != dialogs.seen.end(), "no failure warning was shown");
     QCOMPARE(failure->title, error_title);
-    QVERIFY2(failure->informative.contains("readonly"), qPrintable(failure->informative));
+    QCOMPARE(failure->informative,
+             QString("Записная книжка доступна только для чтения: нет права записи в файл или в "
+                     "его папку (attempt to write a readonly database)."));
     QCOMPARE(stored(), before);
     QCOMPARE(shown(), (QStringList{"two", "one"}));
     if (command == "add")
@@ -477,27 +481,79 @@ void TestCommands::failed_edit_offers_the_prompt_again()
     QCOMPARE(shown(), QStringList{"typed with care"});
 }
 
-void TestCommands::write_blocked_by_a_lock_waits_then_fails()
+void TestCommands::write_blocked_by_a_lock_costs_one_wait_data()
 {
-    add_notes({"one"});
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("warning");
+
+    QTest::newRow("add") << "add"
+                         << "Не удалось сохранить заметку!";
+    QTest::newRow("edit") << "edit"
+                          << "Не удалось изменить заметку!";
+    QTest::newRow("delete") << "delete"
+                            << "Не удалось удалить заметку!";
+}
+
+void TestCommands::write_blocked_by_a_lock_costs_one_wait()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, warning);
+    add_notes({"one", "two"});
+    table()->selectRow(1);
     const QStringList before = stored();
 
-    // Another copy of the program is in the middle of a long write.
+    // Another copy of the program is in the middle of a write that outlasts the wait.
     auto other = db::open_notebook(notebook->path());
-    other->execute("BEGIN IMMEDIATE");
-    note_input()->setPlainText("waits for the lock");
+    other->execute("BEGIN EXCLUSIVE");
+    test::WaitWatcher watcher(*window);
     ModalAnswerer dialogs;
-    dialogs.then(ModalAnswerer::click(QMessageBox::Ok));
-    click("add_button");
+    QElapsedTimer clock;
+    clock.start();
+    if (command == "add") {
+        note_input()->setPlainText("waits for the lock");
+        dialogs.then(ModalAnswerer::click(QMessageBox::Ok));
+        click("add_button");
+    } else if (command == "edit") {
+        dialogs.then(ModalAnswerer::enter_text("edited under a lock"))
+            .then(ModalAnswerer::click(QMessageBox::Ok))
+            .then(ModalAnswerer::reject());
+        click("edit_button");
+    } else {
+        dialogs.then(ModalAnswerer::click(QMessageBox::Yes))
+            .then(ModalAnswerer::click(QMessageBox::Ok));
+        click("delete_button");
+    }
+    const qint64 elapsed = clock.elapsed();
 
-    verify_single_dialog(dialogs, error_title, "Не удалось сохранить заметку!");
-    QCOMPARE(dialogs.seen[0].informative, QString("database is locked"));
-    QCOMPARE(note_input()->toPlainText(), QString("waits for the lock"));
+    // One wait of the full limit and one box: the list, which nothing changed, is not reloaded
+    // behind another wait.
+    QVERIFY(dialogs.all_answered());
+    QCOMPARE(watcher.waits, 1);
+    QVERIFY2(elapsed >= 5000 && elapsed < 9000, qPrintable(QString::number(elapsed)));
+    QStringList boxes;
+    for (const test::SeenDialog &seen : dialogs.seen) {
+        if (seen.title == error_title) {
+            boxes << seen.text;
+            QCOMPARE(seen.informative, test::lock_reason());
+        }
+    }
+    QCOMPARE(boxes, QStringList{warning});
+    // The cursor said that the window was waiting, and came back afterwards.
+    QCOMPARE(watcher.cursors_during, std::vector<int>{Qt::WaitCursor});
+    QCOMPARE(watcher.cursors_after, std::vector<int>{-1});
+    QCOMPARE(shown(), (QStringList{"two", "one"}));
+    QCOMPARE(table()->currentRow(), 1);
+    if (command == "add")
+        QCOMPARE(note_input()->toPlainText(), QString("waits for the lock"));
+    else if (command == "edit")
+        QCOMPARE(dialogs.seen.back().value, QString("edited under a lock"));
+
     other->execute("ROLLBACK");
     QCOMPARE(stored(), before);
-
-    click("add_button");
-    QCOMPARE(shown(), (QStringList{"waits for the lock", "one"}));
+    if (command == "add") {
+        click("add_button");
+        QCOMPARE(shown(), (QStringList{"waits for the lock", "two", "one"}));
+    }
 }
 
 void TestCommands::edit_of_a_note_deleted_elsewhere_is_reported()

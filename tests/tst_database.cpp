@@ -68,12 +68,11 @@ void TestDatabase::reopening_changes_nothing()
 void TestDatabase::waits_five_seconds_for_a_lock()
 {
     // Another copy of the program may hold the file for a moment; a change waits for it instead
-    // of failing at once. (The reliability suite shows the wait at work between processes.)
+    // of failing at once. (tst_lock_wait shows the wait at work, the reliability suite between
+    // processes.)
     test::TempNotebook notebook;
     auto conn = db::open_notebook(notebook.path());
-    db::Statement timeout(conn->handle(), "PRAGMA busy_timeout", false);
-    QVERIFY(timeout.step());
-    QCOMPARE(timeout.column_int64(0), std::int64_t(5000));
+    QCOMPARE(conn->busy_timeout(), 5000);
 }
 
 void TestDatabase::existing_objects_are_kept()
@@ -84,7 +83,7 @@ void TestDatabase::existing_objects_are_kept()
                  " note TEXT NOT NULL, extra TEXT)");
     conn.execute("INSERT INTO notes (date, note) VALUES ('2020-01-01 00:00:00', 'old')");
     db::create_database(conn);
-    db::Statement sql(conn.handle(), "SELECT sql FROM sqlite_master WHERE name = 'notes'", false);
+    db::Statement sql(conn, "SELECT sql FROM sqlite_master WHERE name = 'notes'", false);
     QVERIFY(sql.step());
     QVERIFY(sql.column_text(0).contains("extra"));
     QCOMPARE(test::stored_notes(conn), QStringList{"1|2020-01-01 00:00:00|old"});

@@ -22,7 +22,7 @@ namespace {
 void verify_sound(const QString &path)
 {
     db::Connection conn(path);
-    db::Statement check(conn.handle(), "PRAGMA integrity_check", false);
+    db::Statement check(conn, "PRAGMA integrity_check", false);
     QVERIFY(check.step());
     QCOMPARE(check.column_text(0), QString("ok"));
     QCOMPARE(test::fts_integrity_problem(conn), QString());
@@ -162,9 +162,11 @@ void TestReliability::full_disk_loses_nothing()
     QCOMPARE(dialogs.seen.size(), std::size_t(1));
     QCOMPARE(dialogs.seen[0].title, QString("Ошибка"));
     QCOMPARE(dialogs.seen[0].text, QString("Не удалось сохранить заметку!"));
-    // EFBIG reaches SQLite as a failed write ("disk I/O error"), ENOSPC as "database or disk is
-    // full"; either way the box carries the engine's own words.
-    QVERIFY2(dialogs.seen[0].informative.contains("disk"), qPrintable(dialogs.seen[0].informative));
+    // EFBIG reaches SQLite as a failed write ("disk I/O error"); the system's error number tells
+    // it apart from other I/O errors, and the box keeps the engine's own words.
+    QCOMPARE(dialogs.seen[0].informative,
+             QString("Файл записной книжки достиг наибольшего размера, который разрешает система "
+                     "(disk I/O error)."));
     QCOMPARE(note_input->toPlainText(), long_note);
     QCOMPARE(test::stored_notes(window.connection()), before);
     QCOMPARE(table->rowCount(), before.size());

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 
@@ -18,21 +19,21 @@ private slots:
 void TestStartup::unusable_notebook_fails_the_start_data()
 {
     QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("cause");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("directory") << "directory"
-                               << "unable to open database file";
-    QTest::newRow("not a database") << "garbage"
-                                    << "file is not a database";
-    QTest::newRow("cut to half") << "half"
-                                 << "malformed";
-    QTest::newRow("cut inside the header") << "header"
-                                           << "malformed";
+    const QString cant_open = "Не удаётся открыть или создать файл записной книжки";
+    const QString damaged = "Файл записной книжки повреждён или не является записной книжкой";
+    QTest::newRow("directory") << "directory" << cant_open << "unable to open database file";
+    QTest::newRow("not a database") << "garbage" << damaged << "file is not a database";
+    QTest::newRow("cut to half") << "half" << damaged << "malformed";
+    QTest::newRow("cut inside the header") << "header" << damaged << "malformed";
 }
 
 void TestStartup::unusable_notebook_fails_the_start()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, cause);
     QFETCH(QString, message);
 
     test::TempNotebook notebook;
@@ -72,7 +73,12 @@ void TestStartup::unusable_notebook_fails_the_start()
     QVERIFY2(notes.waitForFinished(20000), "notes did not end: a window was shown");
     QCOMPARE(notes.exitStatus(), QProcess::NormalExit);
     QCOMPARE(notes.exitCode(), 1);
+    // The notebook's full path, the cause in Russian, then the engine's own words.
     const QString error = QString::fromUtf8(notes.readAllStandardError());
+    const QString expected_start =
+        QString("notes: %1: %2 (").arg(QFileInfo(notebook.path()).absoluteFilePath(), cause);
+    QVERIFY2(error.startsWith(expected_start) || error.contains("\n" + expected_start),
+             qPrintable(error));
     QVERIFY2(error.contains(message), qPrintable(error));
 
     if (!contents.isEmpty()) {

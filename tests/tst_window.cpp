@@ -255,10 +255,19 @@ void TestWindow::search_blocked_by_a_lock_marks_the_field()
     // Another process holds the file past the 5-second wait: nothing can be read.
     auto other = db::open_notebook(notebook->path());
     other->execute("BEGIN EXCLUSIVE");
-    search()->setText("out");
-    QVERIFY2(search()->toolTip().startsWith("Не удалось выполнить поиск! "),
+    {
+        test::WaitWatcher watcher(*window);
+        search()->setText("out");
+        // One wait for the keystroke, and the lock named as the cause, even where FTS5 met it
+        // while opening the index and put it in words of its own.
+        QCOMPARE(watcher.waits, 1);
+        QCOMPARE(watcher.cursors_during, std::vector<int>{Qt::WaitCursor});
+        QCOMPARE(watcher.cursors_after, std::vector<int>{-1});
+    }
+    const QString lock = test::lock_reason();
+    QVERIFY2(search()->toolTip().startsWith("Не удалось выполнить поиск! " +
+                                            lock.left(lock.indexOf('('))),
              qPrintable(search()->toolTip()));
-    QVERIFY(search()->toolTip().contains("database is locked"));
     QVERIFY(!search()->styleSheet().isEmpty());
     QCOMPARE(shown_notes(), (QStringList{"another", "locked out"}));
 

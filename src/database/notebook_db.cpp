@@ -86,8 +86,9 @@ std::vector<NoteRow> find_notes(Connection &conn, const QString &text)
         return search_notes(conn, text);
     } catch (const Error &error) {
         // A query FTS5 can't parse is a generic SQLITE_ERROR; searching for its terms as plain
-        // words is what the user meant. A lock or an I/O failure is no query problem.
-        if (error.primary_code() != SQLITE_ERROR)
+        // words is what the user meant. A lock or an I/O failure is no query problem, and
+        // trying again would only wait for the lock a second time.
+        if (!error.is_statement_error())
             throw;
     }
     // Text of separators alone (NUL characters, say) holds no word, so nothing matches.

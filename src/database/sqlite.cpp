@@ -4,34 +4,60 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <string>
+#include <thread>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace db {
 
-Error::Error(int code, const std::string &message) : std::runtime_error(message), code_(code) {}
+Error::Error(int code, const std::string &message) : Error(code, message, cause_of_code(code)) {}
 
-namespace {
-
-[[noreturn]] void throw_error(sqlite3 *db, int rc)
+Error::Error(int code, const std::string &message, Cause cause)
+    : std::runtime_error(message), code_(code), cause_(cause)
 {
-    // sqlite3_errmsg describes the most recent failure on the connection, which is more
-    // specific than sqlite3_errstr (it names the FTS5 syntax error, the missing table, ...).
-    const char *message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    const int code = db ? sqlite3_extended_errcode(db) : rc;
-    throw Error(code, message);
 }
 
-} // namespace
+Cause Error::cause_of_code(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return Cause::busy;
+    case SQLITE_READONLY:
+        return Cause::read_only;
+    case SQLITE_FULL:
+        return Cause::disk_full;
+    case SQLITE_IOERR:
+        return Cause::io;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return Cause::corrupt;
+    case SQLITE_CANTOPEN:
+        return Cause::cant_open;
+    default:
+        return Cause::other;
+    }
+}
 
-Statement::Statement(sqlite3 *db, const char *sql, bool persistent) : db_(db)
+bool Error::is_statement_error() const
+{
+    return primary_code() == SQLITE_ERROR && cause_ != Cause::busy;
+}
+
+Statement::Statement(Connection &conn, const char *sql, bool persistent) : conn_(conn)
 {
     // The persistent flag tells SQLite the statement will be reused many times, so it keeps it
     // out of the lookaside memory meant for short-lived objects.
     const unsigned int flags = persistent ? SQLITE_PREPARE_PERSISTENT : 0;
-    const int rc = sqlite3_prepare_v3(db_, sql, -1, flags, &stmt_, nullptr);
+    // Preparing can wait too: it may read the schema, and FTS5 reads its own tables.
+    const int rc = conn_.guarded(
+        [&] { return sqlite3_prepare_v3(conn_.db_, sql, -1, flags, &stmt_, nullptr); });
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;
-        throw_error(db_, rc);
+        conn_.fail(rc);
     }
 }
 
@@ -40,35 +66,34 @@ Statement::~Statement()
     sqlite3_finalize(stmt_);
 }
 
-void Statement::fail(int rc) const
+void Statement::fail() const
 {
-    throw_error(db_, rc);
+    conn_.fail(SQLITE_ERROR);
 }
 
 void Statement::bind(int index, const QString &text)
 {
     // SQLITE_TRANSIENT: SQLite takes its own copy, the QByteArray dies with this call.
     const QByteArray utf8 = text.toUtf8();
-    const int rc = sqlite3_bind_text(stmt_, index, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
-    if (rc != SQLITE_OK)
-        fail(rc);
+    if (sqlite3_bind_text(stmt_, index, utf8.constData(), utf8.size(), SQLITE_TRANSIENT) !=
+        SQLITE_OK)
+        fail();
 }
 
 void Statement::bind(int index, std::int64_t value)
 {
-    const int rc = sqlite3_bind_int64(stmt_, index, static_cast<sqlite3_int64>(value));
-    if (rc != SQLITE_OK)
-        fail(rc);
+    if (sqlite3_bind_int64(stmt_, index, static_cast<sqlite3_int64>(value)) != SQLITE_OK)
+        fail();
 }
 
 bool Statement::step()
 {
-    const int rc = sqlite3_step(stmt_);
+    const int rc = conn_.guarded([&] { return sqlite3_step(stmt_); });
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    fail(rc);
+    fail();
 }
 
 void Statement::run()
@@ -118,6 +143,10 @@ Connection::Connection(const QString &path)
         throw error;
     }
     sqlite3_extended_result_codes(db_, 1);
+    // Two copies of the program must not nap in step; any value but zero will do for xorshift.
+    jitter_state_ = static_cast<std::uint32_t>(
+                        std::chrono::steady_clock::now().time_since_epoch().count()) |
+                    1u;
 }
 
 Connection::~Connection()
@@ -125,14 +154,67 @@ Connection::~Connection()
     close();
 }
 
+template <typename Call> int Connection::guarded(Call call)
+{
+    lock_timed_out_ = false;
+    const int rc = call();
+    set_waiting(false);
+    return rc;
+}
+
+void Connection::fail(int rc) const
+{
+    // sqlite3_errmsg describes the most recent failure on the connection, which is more
+    // specific than sqlite3_errstr (it names the FTS5 syntax error, the missing table, ...).
+    const char *message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    const int code = db_ ? sqlite3_extended_errcode(db_) : rc;
+    throw Error(code, message, cause_of_failure(code));
+}
+
+Cause Connection::cause_of_failure(int code) const
+{
+    // A lock that outlasted the wait can surface with another text or code: FTS5 reads its
+    // configuration while a statement is prepared, and the engine reports that failed read as
+    // "vtable constructor failed".
+    if (lock_timed_out_)
+        return Cause::busy;
+    const Cause cause = Error::cause_of_code(code);
+    if (cause == Cause::io && at_file_size_limit())
+        return Cause::file_too_large;
+    return cause;
+}
+
+bool Connection::at_file_size_limit() const
+{
+    // A write past the process's file-size limit fails with EFBIG, which the engine reports as
+    // a plain write error without the system's error number; what tells it apart is a file of
+    // the notebook standing within a write of that limit.
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return false;
+    const char *name = sqlite3_db_filename(db_, "main");
+    if (!name || !*name)
+        return false;
+    constexpr off_t largest_write = 64 * 1024;
+    for (const char *suffix : {"", "-journal", "-wal"}) {
+        struct stat file{};
+        const std::string path = std::string(name) + suffix;
+        if (stat(path.c_str(), &file) == 0 &&
+            static_cast<rlim_t>(file.st_size + largest_write) > limit.rlim_cur)
+            return true;
+    }
+    return false;
+}
+
 void Connection::execute(const char *sql)
 {
     char *message = nullptr;
-    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
+    const int rc = guarded([&] { return sqlite3_exec(db_, sql, nullptr, nullptr, &message); });
     if (rc != SQLITE_OK) {
         const std::string text = message ? message : sqlite3_errstr(rc);
         sqlite3_free(message);
-        throw Error(sqlite3_extended_errcode(db_), text);
+        const int code = sqlite3_extended_errcode(db_);
+        throw Error(code, text, cause_of_failure(code));
     }
 }
 
@@ -140,13 +222,51 @@ CachedStatement Connection::cached(const char *sql)
 {
     auto &slot = cache_[sql];
     if (!slot)
-        slot = std::make_unique<Statement>(db_, sql, true);
+        slot = std::make_unique<Statement>(*this, sql, true);
     return CachedStatement(*slot);
 }
 
 void Connection::set_busy_timeout(int milliseconds)
 {
-    sqlite3_busy_timeout(db_, milliseconds);
+    busy_timeout_ms_ = milliseconds;
+    sqlite3_busy_handler(db_, milliseconds > 0 ? &Connection::on_busy : nullptr, this);
+}
+
+int Connection::on_busy(void *self, int attempts)
+{
+    // SQLite's own busy_timeout sleeps in growing steps of up to 100 ms, and a connection that
+    // sleeps that long misses every short gap between another busy writer's transactions: on a
+    // loaded machine it can starve for the whole wait. Retrying every millisecond or so, with a
+    // little jitter so that two waiters don't keep colliding, gets through those gaps.
+    auto &conn = *static_cast<Connection *>(self);
+    using namespace std::chrono;
+    const auto now = steady_clock::now();
+    if (attempts == 0) {
+        conn.wait_started_ = now;
+        conn.set_waiting(true);
+    }
+    const auto limit = conn.wait_started_ + milliseconds(conn.busy_timeout_ms_);
+    if (now >= limit) {
+        conn.lock_timed_out_ = true;
+        return 0;
+    }
+    // xorshift32: cheap, and good enough to spread the naps over 0.5 to 1.5 ms.
+    std::uint32_t &x = conn.jitter_state_;
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    const auto nap = microseconds(500 + x % 1001);
+    std::this_thread::sleep_for(std::min<steady_clock::duration>(nap, limit - now));
+    return 1;
+}
+
+void Connection::set_waiting(bool waiting)
+{
+    if (waiting == waiting_)
+        return;
+    waiting_ = waiting;
+    if (wait_observer_)
+        wait_observer_(waiting);
 }
 
 void Connection::close()

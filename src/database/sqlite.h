@@ -4,7 +4,9 @@
 
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -15,27 +17,53 @@ struct sqlite3_stmt;
 
 namespace db {
 
+class Connection;
+
+// What a failure comes down to, as far as the user can do something about it.
+enum class Cause {
+    busy,           // another connection held the lock past the wait
+    read_only,      // the file or its directory can't be written
+    disk_full,      // no space left on the device
+    file_too_large, // the file may not grow (the process's file-size limit)
+    io,             // any other input/output error
+    corrupt,        // damaged, or not an SQLite database at all
+    cant_open,      // the file can't be opened or created
+    other,
+};
+
 // A failed SQLite call. what() is the engine's own error text, so that it can be shown to the
 // user or written to standard error as it stands.
 class Error : public std::runtime_error
 {
 public:
+    // The cause is read from the code.
     Error(int code, const std::string &message);
+    // For a cause the connection knows better than the code says (a lock that FTS5 reports in
+    // words of its own, a write refused by the file-size limit).
+    Error(int code, const std::string &message, Cause cause);
 
     // The extended result code; primary_code() strips the extended bits.
     int code() const { return code_; }
     int primary_code() const { return code_ & 0xff; }
     QString message() const { return QString::fromUtf8(what()); }
+    Cause cause() const { return cause_; }
+
+    // A statement the engine refused as written (for instance a search text FTS5 can't parse),
+    // as opposed to one that could not run.
+    bool is_statement_error() const;
+
+    static Cause cause_of_code(int code);
 
 private:
     int code_;
+    Cause cause_;
 };
 
 // A prepared statement. Parameters are 1-based, as in SQLite; columns are 0-based.
 class Statement
 {
 public:
-    Statement(sqlite3 *db, const char *sql, bool persistent);
+    Statement(Connection &conn, const char *sql, bool persistent);
     ~Statement();
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
@@ -54,9 +82,9 @@ public:
     QString column_text(int column) const;
 
 private:
-    [[noreturn]] void fail(int rc) const;
+    [[noreturn]] void fail() const;
 
-    sqlite3 *db_;
+    Connection &conn_;
     sqlite3_stmt *stmt_ = nullptr;
 };
 
@@ -96,14 +124,40 @@ public:
     // fixed text of the program: the cache is keyed on it.
     CachedStatement cached(const char *sql);
 
+    // How long a statement waits for another connection's lock before it fails, measured on
+    // the clock rather than summed from the naps in between.
     void set_busy_timeout(int milliseconds);
+    int busy_timeout() const { return busy_timeout_ms_; }
+
+    // Told true when a statement starts waiting for another connection's lock and false when
+    // the wait is over, so that a window can show that it is busy.
+    using WaitObserver = std::function<void(bool waiting)>;
+    void set_wait_observer(WaitObserver observer) { wait_observer_ = std::move(observer); }
+    const WaitObserver &wait_observer() const { return wait_observer_; }
 
     // Finalizes the cached statements and closes the connection; safe to call twice.
     void close();
 
 private:
+    friend class Statement;
+
+    // Every call into the engine that may wait for a lock goes through here: it ends the wait
+    // that the call began, and remembers whether the call gave up on the lock.
+    template <typename Call> int guarded(Call call);
+    [[noreturn]] void fail(int rc) const;
+    Cause cause_of_failure(int code) const;
+    bool at_file_size_limit() const;
+    static int on_busy(void *self, int attempts);
+    void set_waiting(bool waiting);
+
     sqlite3 *db_ = nullptr;
     std::unordered_map<std::string, std::unique_ptr<Statement>> cache_;
+    int busy_timeout_ms_ = 0;
+    WaitObserver wait_observer_;
+    bool waiting_ = false;
+    bool lock_timed_out_ = false;
+    std::chrono::steady_clock::time_point wait_started_;
+    std::uint32_t jitter_state_ = 0x9e3779b9u;
 };
 
 } // namespace db

@@ -1,4 +1,5 @@
 // The entry point of notes: the application object, the one window, the event loop.
+#include "failure_text.h"
 #include "notebook_app.h"
 
 #include <QApplication>
@@ -14,11 +15,13 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("notes"));
     QApplication::setDesktopFileName(QStringLiteral("org.notes.Notebook"));
 
+    const QString database_path = QStringLiteral("notebook.db");
     std::unique_ptr<NotebookApp> window;
     try {
-        window = std::make_unique<NotebookApp>();
+        window = std::make_unique<NotebookApp>(database_path);
     } catch (const db::Error &error) {
-        std::fprintf(stderr, "notes: %s\n", error.what());
+        std::fprintf(stderr, "%s\n",
+                     failure_text::startup_message(error, database_path).toUtf8().constData());
         return 1;
     }
     window->show();

@@ -1,8 +1,10 @@
 // The notebook's main window: see notebook_app.h.
 #include "notebook_app.h"
 
+#include "failure_text.h"
 #include "note_text.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -18,7 +20,22 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-NotebookApp::NotebookApp(const QString &database_path, QWidget *parent) : QMainWindow(parent)
+namespace {
+
+// A statement waiting for another program's lock blocks the window for up to 5 seconds; the
+// cursor says so.
+void show_wait_cursor(bool waiting)
+{
+    if (waiting)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+} // namespace
+
+NotebookApp::NotebookApp(const QString &database_path, QWidget *parent)
+    : QMainWindow(parent), database_path(database_path)
 {
     setWindowTitle(QStringLiteral("Записная книжка"));
     setGeometry(100, 100, 800, 600);
@@ -27,6 +44,7 @@ NotebookApp::NotebookApp(const QString &database_path, QWidget *parent) : QMainW
     setWindowIcon(QIcon(QStringLiteral(":/icons/notes.svg")));
 
     conn = db::open_notebook(database_path);
+    conn->set_wait_observer(show_wait_cursor);
     db::create_database(*conn);
 
     central_widget = new QWidget(this);
@@ -138,7 +156,7 @@ void NotebookApp::load_notes()
     try {
         fill_table(db::list_notes(*conn));
     } catch (const db::Error &error) {
-        report_failure(QStringLiteral("Не удалось загрузить заметки!"), error.message());
+        report_failure(QStringLiteral("Не удалось загрузить заметки!"), error);
     }
 }
 
@@ -151,7 +169,8 @@ void NotebookApp::search_notes()
     } catch (const db::Error &error) {
         // A modal box on every keystroke would be unbearable; the field itself shows that the
         // list no longer follows its text, and the table keeps what it showed.
-        set_search_failure(QStringLiteral("Не удалось выполнить поиск! ") + error.message());
+        set_search_failure(QStringLiteral("Не удалось выполнить поиск! ") +
+                           failure_text::reason(error, database_path));
         return;
     }
     set_search_failure(QString());
@@ -213,9 +232,9 @@ void NotebookApp::add_note()
     try {
         db::insert_note(*conn, note_text::date_stamp(QDateTime::currentDateTime()), text);
     } catch (const db::Error &error) {
-        // The typed text stays in the field, so the user can try again.
-        report_failure(QStringLiteral("Не удалось сохранить заметку!"), error.message());
-        load_notes();
+        // The typed text stays in the field, so the user can try again. Nothing was stored, so
+        // the list is still right: reloading would only wait for the same lock once more.
+        report_failure(QStringLiteral("Не удалось сохранить заметку!"), error);
         return;
     }
     note_input->clear();
@@ -269,15 +288,16 @@ void NotebookApp::edit_selected_note()
             return;
         try {
             if (!db::update_note_text(*conn, id, text)) {
-                // Nothing was stored, and saying nothing would pass that off as success.
+                // Nothing was stored, and saying nothing would pass that off as success. The
+                // refresh below shows that the note is gone.
                 report_failure(QStringLiteral("Не удалось изменить заметку!"),
                                QStringLiteral("Заметка не найдена: её удалили в другой копии "
                                               "программы."));
             }
             break;
         } catch (const db::Error &error) {
-            report_failure(QStringLiteral("Не удалось изменить заметку!"), error.message());
-            load_notes();
+            // The list is unchanged, so the prompt comes back over it at once.
+            report_failure(QStringLiteral("Не удалось изменить заметку!"), error);
         }
     }
     load_notes();
@@ -307,7 +327,8 @@ void NotebookApp::delete_note()
     try {
         db::delete_note(*conn, table->item(row, 0)->text().toLongLong());
     } catch (const db::Error &error) {
-        report_failure(QStringLiteral("Не удалось удалить заметку!"), error.message());
+        report_failure(QStringLiteral("Не удалось удалить заметку!"), error);
+        return;
     }
     load_notes();
 }
@@ -329,6 +350,11 @@ bool NotebookApp::is_storable(const QString &text)
 void NotebookApp::warn(const QString &text)
 {
     QMessageBox::warning(this, QStringLiteral("Ошибка"), text);
+}
+
+void NotebookApp::report_failure(const QString &text, const db::Error &error)
+{
+    report_failure(text, failure_text::reason(error, database_path));
 }
 
 void NotebookApp::report_failure(const QString &text, const QString &reason)

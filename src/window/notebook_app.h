@@ -53,7 +53,9 @@ private:
     void warn(const QString &text);
     // A warning for a change that could not be made, with the reason below its text.
     void report_failure(const QString &text, const QString &reason);
+    void report_failure(const QString &text, const db::Error &error);
 
+    QString database_path;
     std::unique_ptr<db::Connection> conn;
 
     QWidget *central_widget = nullptr;

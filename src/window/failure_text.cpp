@@ -1,0 +1,60 @@
+// Failure texts: see failure_text.h.
+#include "failure_text.h"
+
+#include <QFileInfo>
+
+namespace failure_text {
+
+namespace {
+
+struct Sentence
+{
+    db::Cause cause;
+    const char16_t *text;
+};
+
+// Every cause in one table, so the wording stays consistent and is reviewed in one place.
+constexpr Sentence sentences[] = {
+    {db::Cause::busy, u"Записную книжку занимает другая программа: файл не освободился за 5 секунд"},
+    {db::Cause::read_only,
+     u"Записная книжка доступна только для чтения: нет права записи в файл или в его папку"},
+    {db::Cause::disk_full, u"На диске закончилось место"},
+    {db::Cause::file_too_large,
+     u"Файл записной книжки достиг наибольшего размера, который разрешает система"},
+    {db::Cause::io, u"Ошибка ввода-вывода при обращении к файлу записной книжки"},
+    {db::Cause::corrupt, u"Файл записной книжки повреждён или не является записной книжкой"},
+    {db::Cause::cant_open, u"Не удаётся открыть или создать файл записной книжки"},
+    {db::Cause::other, u"Ошибка базы данных"},
+};
+
+QString sentence(db::Cause cause)
+{
+    for (const Sentence &entry : sentences) {
+        if (entry.cause == cause)
+            return QString::fromUtf16(entry.text);
+    }
+    return sentence(db::Cause::other);
+}
+
+QString full_path(const QString &path)
+{
+    return QFileInfo(path).absoluteFilePath();
+}
+
+} // namespace
+
+QString reason(const db::Error &error, const QString &database_path)
+{
+    QString text = sentence(error.cause());
+    if (error.cause() == db::Cause::cant_open)
+        text += QStringLiteral(" «%1»").arg(full_path(database_path));
+    return QStringLiteral("%1 (%2).").arg(text, error.message());
+}
+
+QString startup_message(const db::Error &error, const QString &database_path)
+{
+    return QStringLiteral("notes: %1: %2 (%3)")
+        .arg(full_path(database_path), sentence(error.cause()), error.message());
+}
+
+} // namespace failure_text
