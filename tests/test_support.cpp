@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -149,19 +150,32 @@ ModalAnswerer &ModalAnswerer::then(Action action)
 
 void ModalAnswerer::poll()
 {
-    QWidget *modal = QApplication::activeModalWidget();
+    QWidget *modal = QApplication::activePopupWidget();
+    if (!modal)
+        modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible())
         return;
 
     SeenDialog dialog;
     dialog.title = modal->windowTitle();
+    dialog.width = modal->width();
     if (auto *box = qobject_cast<QMessageBox *>(modal)) {
         dialog.text = box->text();
         dialog.informative = box->informativeText();
+        if (box->defaultButton())
+            dialog.default_button = box->defaultButton()->text();
     } else if (auto *input = qobject_cast<QInputDialog *>(modal)) {
         dialog.is_input = true;
         dialog.text = input->labelText();
         dialog.value = input->textValue();
+        if (auto *field = input->findChild<QLineEdit *>())
+            dialog.field_width = field->width();
+    } else if (auto *menu = qobject_cast<QMenu *>(modal)) {
+        dialog.is_menu = true;
+        QStringList texts;
+        for (const QAction *action : menu->actions())
+            texts << action->text();
+        dialog.text = texts.join('|');
     }
     seen.push_back(dialog);
 
@@ -198,6 +212,22 @@ ModalAnswerer::Action ModalAnswerer::enter_text(const QString &text)
         QVERIFY(input);
         input->setTextValue(text);
         input->accept();
+    };
+}
+
+ModalAnswerer::Action ModalAnswerer::choose(const QString &text)
+{
+    return [text](QWidget *modal) {
+        auto *menu = qobject_cast<QMenu *>(modal);
+        QVERIFY(menu);
+        for (QAction *action : menu->actions()) {
+            if (action->text() == text) {
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        }
+        QFAIL(qPrintable("no menu action " + text));
     };
 }
 

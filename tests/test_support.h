@@ -91,10 +91,14 @@ struct SeenDialog
     QString informative; // message box informative text
     QString value;       // input dialog's prefilled text
     bool is_input = false;
+    bool is_menu = false; // a popup menu: text holds its actions' texts, joined by '|'
+    int width = 0;        // the dialog's width
+    int field_width = 0;  // the input dialog's text field's width
+    QString default_button;
 };
 
-// Answers the window's modal dialogs from the event loop each dialog runs, one queued action per
-// dialog and in order. A dialog that finds the queue empty is rejected and still recorded, so a
+// Answers the window's modal dialogs and popup menus from the event loop each runs, one queued
+// action per dialog and in order. A dialog that finds the queue empty is rejected and still recorded, so a
 // test that forgot one fails on what it saw instead of hanging.
 class ModalAnswerer : public QObject
 {
@@ -111,6 +115,8 @@ public:
     static Action key(int key);
     static Action enter_text(const QString &text);
     static Action reject();
+    // Chooses the popup menu's action with this text, by keyboard as a user would.
+    static Action choose(const QString &text);
 
 private:
     void poll();

@@ -9,6 +9,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 using test::ModalAnswerer;
 
@@ -31,6 +32,7 @@ private slots:
     void table_keys_need_a_selection();
     void ctrl_f_and_escape_work_the_search();
     void tab_follows_the_layout();
+    void ctrl_q_closes_the_window();
 
 private:
     QTableWidget *table() const { return test::table_of(*window); }
@@ -205,6 +207,23 @@ void TestKeyboard::tab_follows_the_layout()
             after_table << next->objectName();
     }
     QCOMPARE(after_table.mid(0, 3), (QStringList{"edit_button", "delete_button", "note_input"}));
+}
+
+void TestKeyboard::ctrl_q_closes_the_window()
+{
+    // Ends the run the way the window's close button does; if the key did nothing, the guard
+    // ends the loop with a status that fails the test instead of hanging.
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] { QApplication::exit(2); });
+    guard.start(30000);
+    QTimer::singleShot(0, table(), [this] {
+        table()->setFocus();
+        QTest::keyClick(table(), Qt::Key_Q, Qt::ControlModifier);
+    });
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(!window->isVisible());
+    QVERIFY(!window->connection().is_open());
 }
 
 QTEST_MAIN(TestKeyboard)

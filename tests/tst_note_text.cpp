@@ -13,6 +13,8 @@ private slots:
     void code_point_count();
     void unpaired_surrogates_data();
     void unpaired_surrogates();
+    void shortened_data();
+    void shortened();
     void date_stamp_is_ascii_whatever_the_locale();
 };
 
@@ -56,6 +58,28 @@ void TestNoteText::unpaired_surrogates()
     QFETCH(QString, text);
     QFETCH(bool, unpaired);
     QCOMPARE(note_text::has_unpaired_surrogate(text), unpaired);
+}
+
+void TestNoteText::shortened_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("short") << "заметка" << 7 << "заметка";
+    QTest::newRow("one too long") << "заметка!" << 7 << "заметка…";
+    QTest::newRow("pair kept whole") << QString::fromUtf8("ab😀cd") << 3
+                                     << QString::fromUtf8("ab😀…");
+    QTest::newRow("pair counts once") << QString::fromUtf8("😀😀😀") << 3
+                                      << QString::fromUtf8("😀😀😀");
+}
+
+void TestNoteText::shortened()
+{
+    QFETCH(QString, text);
+    QFETCH(int, limit);
+    QFETCH(QString, expected);
+    QCOMPARE(note_text::shortened(text, limit), expected);
 }
 
 void TestNoteText::date_stamp_is_ascii_whatever_the_locale()

@@ -1,8 +1,10 @@
 // The entry point of notes: the application object, the one window, the event loop.
 #include "failure_text.h"
+#include "focus_style.h"
 #include "notebook_app.h"
 
 #include <QApplication>
+#include <QStyle>
 
 #include <cstdio>
 
@@ -12,6 +14,8 @@ int main(int argc, char *argv[])
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QApplication app(argc, argv);
+    // The style chosen so far (the desktop's, or one named with -style), with focus made plain.
+    QApplication::setStyle(new FocusStyle(QApplication::style()->objectName()));
     QApplication::setApplicationName(QStringLiteral("notes"));
     QApplication::setDesktopFileName(QStringLiteral("org.notes.Notebook"));
 

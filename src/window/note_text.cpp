@@ -31,6 +31,20 @@ bool has_unpaired_surrogate(const QString &text)
     return false;
 }
 
+QString shortened(const QString &text, int max_code_points)
+{
+    int count = 0;
+    const int size = text.size();
+    for (int i = 0; i < size; ++i) {
+        if (count == max_code_points)
+            return text.left(i) + QChar(0x2026);
+        if (text.at(i).isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate())
+            ++i;
+        ++count;
+    }
+    return text;
+}
+
 QString date_stamp(const QDateTime &time)
 {
     // QDateTime::toString(format) follows the system locale in Qt 5 and would write Arabic or

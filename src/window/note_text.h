@@ -16,6 +16,10 @@ int code_point_count(const QString &text);
 // note could not be stored as it was typed.
 bool has_unpaired_surrogate(const QString &text);
 
+// text cut to its first max_code_points code points with "…" after them when it is longer; a
+// surrogate pair is never split.
+QString shortened(const QString &text, int max_code_points);
+
 // "yyyy-MM-dd HH:mm:ss" with ASCII digits, whatever the user's locale.
 QString date_stamp(const QDateTime &time);
 

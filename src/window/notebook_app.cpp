@@ -2,6 +2,8 @@
 #include "notebook_app.h"
 
 #include "failure_text.h"
+#include "note_dialogs.h"
+#include "note_list.h"
 #include "note_text.h"
 
 #include <QApplication>
@@ -9,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
-#include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -90,6 +91,9 @@ NotebookApp::NotebookApp(const QString &database_path, QWidget *parent)
     table->setEditTriggers(QTableWidget::NoEditTriggers);
     connect(table, &QTableWidget::cellDoubleClicked, this, &NotebookApp::edit_note);
     layout->addWidget(table);
+    list = new NoteList(table, search_input);
+    connect(list, &NoteList::edit_requested, this, &NotebookApp::edit_selected_note);
+    connect(list, &NoteList::delete_requested, this, &NotebookApp::delete_note);
 
     action_layout = new QHBoxLayout;
     edit_button = new QPushButton(QStringLiteral("Редактировать"), central_widget);
@@ -130,6 +134,10 @@ void NotebookApp::add_shortcuts()
             &NotebookApp::delete_note);
     connect(key_on(search_input, QKeySequence(Qt::Key_Escape)), &QShortcut::activated, search_input,
             &QLineEdit::clear);
+
+    // Spelled out: the standard Quit sequence is empty under some platform themes.
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this), &QShortcut::activated, this,
+            &QWidget::close);
 
     auto *find = new QShortcut(QKeySequence::Find, this);
     connect(find, &QShortcut::activated, this, [this] {
@@ -175,6 +183,7 @@ void NotebookApp::search_notes()
     }
     set_search_failure(QString());
     fill_table(rows);
+    list->show_from_top();
 }
 
 void NotebookApp::set_search_failure(const QString &message)
@@ -239,6 +248,7 @@ void NotebookApp::add_note()
     }
     note_input->clear();
     load_notes();
+    list->show_from_top();
 }
 
 void NotebookApp::clear_input()
@@ -278,11 +288,7 @@ void NotebookApp::edit_selected_note()
     // After a failed update the prompt comes back with what the user entered, so nothing typed
     // is lost: they can try again or cancel.
     for (;;) {
-        bool accepted = false;
-        text = QInputDialog::getText(this, QStringLiteral("Редактировать заметку"),
-                                     QStringLiteral("Введите новую заметку:"), QLineEdit::Normal,
-                                     text, &accepted);
-        if (!accepted || text.trimmed().isEmpty())
+        if (!note_dialogs::ask_new_text(this, text) || text.trimmed().isEmpty())
             return;
         if (!is_storable(text))
             return;
@@ -319,10 +325,10 @@ void NotebookApp::delete_note()
         warn(QStringLiteral("Выберите заметку для удаления!"));
         return;
     }
-    const auto answer = QMessageBox::question(this, QStringLiteral("Подтверждение"),
-                                              QStringLiteral("Удалить выбранную заметку?"),
-                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    if (answer != QMessageBox::Yes)
+    // The selection stays at its position after a refresh, so the highlighted row may hold
+    // another note than the one picked earlier: the question says which note it is.
+    if (!note_dialogs::confirm_delete(this, table->item(row, 1)->text(),
+                                      table->item(row, 2)->text()))
         return;
     try {
         db::delete_note(*conn, table->item(row, 0)->text().toLongLong());

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class NoteList;
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
@@ -70,4 +71,6 @@ private:
     QHBoxLayout *action_layout = nullptr;
     QPushButton *edit_button = nullptr;
     QPushButton *delete_button = nullptr;
+    // The list's own behaviour: tooltips, keyboard, context menu, scrolling.
+    NoteList *list = nullptr;
 };

@@ -10,6 +10,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -38,8 +39,16 @@ KeySym keysym_for(char32_t c)
 
 // xdotool binds a letter missing from the keymap only for the moment of its key press, and a
 // program under load reads the key after the binding is gone. Here every missing letter gets a
-// key of its own, bound once and left bound, on both levels so that Shift plays no part.
-bool bind_missing(Display *display, const std::vector<KeySym> &symbols)
+// key of its own, bound once and left bound: two letters to a key, one without Shift and one
+// with it, so that a long text of many letters still finds room.
+struct Stroke
+{
+    KeyCode keycode = 0;
+    bool shifted = false;
+};
+
+bool strokes_for(Display *display, const std::vector<KeySym> &symbols,
+                 std::map<KeySym, Stroke> &strokes)
 {
     int min_keycode = 0;
     int max_keycode = 0;
@@ -49,26 +58,39 @@ bool bind_missing(Display *display, const std::vector<KeySym> &symbols)
                                       max_keycode - min_keycode + 1, &per_keycode);
     std::vector<int> spare;
     for (int keycode = min_keycode; keycode <= max_keycode; ++keycode) {
+        const KeySym *levels = map + (keycode - min_keycode) * per_keycode;
         bool empty = true;
-        for (int level = 0; level < per_keycode; ++level)
-            empty = empty && map[(keycode - min_keycode) * per_keycode + level] == NoSymbol;
+        for (int level = 0; level < per_keycode; ++level) {
+            empty = empty && levels[level] == NoSymbol;
+            // The first two levels are the plain and the shifted one.
+            if (level < 2 && levels[level] != NoSymbol && !strokes.count(levels[level]))
+                strokes[levels[level]] = {static_cast<KeyCode>(keycode), level == 1};
+        }
         if (empty)
             spare.push_back(keycode);
     }
     XFree(map);
 
-    std::size_t next = 0;
+    std::vector<KeySym> missing;
     for (const KeySym symbol : symbols) {
-        if (XKeysymToKeycode(display, symbol) != 0)
-            continue;
-        if (next == spare.size()) {
-            std::fprintf(stderr, "e2e_helper: no spare key left for keysym 0x%lx\n", symbol);
+        if (!strokes.count(symbol) &&
+            std::find(missing.begin(), missing.end(), symbol) == missing.end())
+            missing.push_back(symbol);
+    }
+    for (std::size_t i = 0; i < missing.size(); i += 2) {
+        if (spare.empty()) {
+            std::fprintf(stderr, "e2e_helper: no spare key left for keysym 0x%lx\n", missing[i]);
             return false;
         }
-        KeySym both[2] = {symbol, symbol};
-        XChangeKeyboardMapping(display, spare[next++], 2, both, 1);
-        XSync(display, False);
+        const auto keycode = static_cast<KeyCode>(spare.back());
+        spare.pop_back();
+        KeySym pair[2] = {missing[i], i + 1 < missing.size() ? missing[i + 1] : missing[i]};
+        XChangeKeyboardMapping(display, keycode, 2, pair, 1);
+        strokes[pair[0]] = {keycode, false};
+        if (pair[1] != pair[0])
+            strokes[pair[1]] = {keycode, true};
     }
+    XSync(display, False);
     return true;
 }
 
@@ -80,18 +102,18 @@ int type_text(const char *utf8)
     std::vector<KeySym> symbols;
     for (const uint c : QString::fromUtf8(utf8).toUcs4())
         symbols.push_back(keysym_for(c));
-    if (!bind_missing(x.display, symbols))
+    std::map<KeySym, Stroke> strokes;
+    if (!strokes_for(x.display, symbols, strokes))
         return 1;
 
     const KeyCode shift = XKeysymToKeycode(x.display, XK_Shift_L);
     for (const KeySym symbol : symbols) {
-        const KeyCode keycode = XKeysymToKeycode(x.display, symbol);
-        const bool shifted = XkbKeycodeToKeysym(x.display, keycode, 0, 0) != symbol;
-        if (shifted)
+        const Stroke stroke = strokes.at(symbol);
+        if (stroke.shifted)
             XTestFakeKeyEvent(x.display, shift, True, CurrentTime);
-        XTestFakeKeyEvent(x.display, keycode, True, CurrentTime);
-        XTestFakeKeyEvent(x.display, keycode, False, CurrentTime);
-        if (shifted)
+        XTestFakeKeyEvent(x.display, stroke.keycode, True, CurrentTime);
+        XTestFakeKeyEvent(x.display, stroke.keycode, False, CurrentTime);
+        if (stroke.shifted)
             XTestFakeKeyEvent(x.display, shift, False, CurrentTime);
         XSync(x.display, False);
         // A typist's pace; the program's queue keeps the order whatever the pace.

@@ -1,0 +1,173 @@
+// The note list's own behaviour: see note_list.h.
+#include "note_list.h"
+
+#include <QContextMenuEvent>
+#include <QHelpEvent>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStyle>
+#include <QTableWidget>
+#include <QTextDocument>
+#include <QToolTip>
+
+NoteList::NoteList(QTableWidget *table, QLineEdit *search_input)
+    : QObject(table), table_(table), search_input_(search_input)
+{
+    table_->installEventFilter(this);
+    // Tooltip and mouse context-menu events go to the viewport, not to the table itself.
+    table_->viewport()->installEventFilter(this);
+    search_input_->installEventFilter(this);
+}
+
+void NoteList::show_from_top()
+{
+    table_->scrollToTop();
+}
+
+bool NoteList::is_cut(const QModelIndex &index) const
+{
+    const QString text = index.data().toString();
+    // A line break shows only the first line in a row of one line's height.
+    if (text.contains(QLatin1Char('\n')) || text.contains(QChar::LineSeparator) ||
+        text.contains(QChar::ParagraphSeparator))
+        return true;
+    // The item delegate keeps this margin on each side of a cell's text.
+    const int margin = table_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr,
+                                                    table_) + 1;
+    const int room = table_->visualRect(index).width() - 2 * margin;
+    return table_->fontMetrics().horizontalAdvance(text) > room;
+}
+
+bool NoteList::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == search_input_) {
+        return event->type() == QEvent::KeyPress &&
+               enter_from_search(*static_cast<QKeyEvent *>(event));
+    }
+    switch (event->type()) {
+    case QEvent::ToolTip:
+        return watched == table_->viewport() && show_tooltip(event);
+    case QEvent::ContextMenu:
+        return open_context_menu(event);
+    case QEvent::FocusIn: {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (watched == table_ &&
+            (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
+            enter_by_tab();
+        return false;
+    }
+    case QEvent::KeyPress: {
+        if (watched != table_)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (!(key->modifiers() & Qt::ControlModifier))
+            return false;
+        const bool backwards =
+            key->key() == Qt::Key_Backtab ||
+            (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            return leave(!backwards);
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+bool NoteList::show_tooltip(QEvent *event)
+{
+    auto *help = static_cast<QHelpEvent *>(event);
+    const QModelIndex index = table_->indexAt(help->pos());
+    if (!index.isValid() || !is_cut(index)) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    // Rich text, so that the tooltip wraps long lines to a readable width; the note's own
+    // characters are escaped and its line breaks kept.
+    const QString text = Qt::convertFromPlainText(index.data().toString(), Qt::WhiteSpaceNormal);
+    QToolTip::showText(help->globalPos(), text, table_->viewport(), table_->visualRect(index));
+    return true;
+}
+
+void NoteList::enter_by_tab()
+{
+    // What Enter, F2 and Delete act on must be highlighted, not merely tinted as current.
+    if (table_->rowCount() == 0 || table_->selectionModel()->hasSelection())
+        return;
+    const int current = table_->currentRow();
+    select(current >= 0 ? current : 0);
+}
+
+bool NoteList::leave(bool forward)
+{
+    // Tab moves between the list's cells; Ctrl+Tab goes on to the next control, as in any
+    // other Qt table.
+    QWidget *window = table_->window();
+    QWidget *next = table_;
+    do {
+        next = forward ? next->nextInFocusChain() : next->previousInFocusChain();
+        if (next != table_ && !table_->isAncestorOf(next) && window->isAncestorOf(next) &&
+            next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)) {
+            next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    } while (next != table_);
+    return false;
+}
+
+bool NoteList::enter_from_search(const QKeyEvent &key)
+{
+    // Down or Enter after typing a search goes to the first match, as in a combo box's list.
+    const bool plain =
+        key.modifiers() == Qt::NoModifier || key.modifiers() == Qt::KeypadModifier;
+    const bool into_list =
+        key.key() == Qt::Key_Down || key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+    if (!plain || !into_list || table_->rowCount() == 0)
+        return false;
+    table_->setFocus(Qt::OtherFocusReason);
+    select(0);
+    return true;
+}
+
+bool NoteList::open_context_menu(QEvent *event)
+{
+    auto *menu_event = static_cast<QContextMenuEvent *>(event);
+    int row = -1;
+    QPoint at;
+    if (menu_event->reason() == QContextMenuEvent::Mouse) {
+        // The menu acts on the row clicked, so it becomes the selected, current row first.
+        const QPoint pos = table_->viewport()->mapFromGlobal(menu_event->globalPos());
+        row = table_->rowAt(pos.y());
+        if (row < 0)
+            return true;
+        select(row);
+        at = menu_event->globalPos();
+    } else {
+        // The Menu key: the menu of the current row, shown at that row.
+        row = table_->currentRow();
+        if (row < 0)
+            return true;
+        const QRect cell = table_->visualRect(table_->model()->index(row, 0));
+        at = table_->viewport()->mapToGlobal(cell.bottomLeft());
+    }
+
+    QMenu menu(table_);
+    const QAction *edit = menu.addAction(QStringLiteral("Редактировать"));
+    const QAction *remove = menu.addAction(QStringLiteral("Удалить"));
+    // The command runs once the menu is gone, not from inside its event loop.
+    const QAction *chosen = menu.exec(at);
+    if (chosen == edit)
+        emit edit_requested();
+    else if (chosen == remove)
+        emit delete_requested();
+    return true;
+}
+
+void NoteList::select(int row)
+{
+    table_->setCurrentCell(row, qMax(table_->currentColumn(), 0),
+                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
