@@ -139,7 +139,7 @@ void TestNoteList::tooltip_shows_what_the_cell_cuts()
         return;
     }
     // Rich text, so that long lines wrap; the note's text is escaped inside it.
-    QVERIFY2(shown_tip.startsWith("<p>") && shown_tip.contains(tooltip), qPrintable(shown_tip));
+    QVERIFY2(shown_tip.contains("<p>" + tooltip + "</p>"), qPrintable(shown_tip));
 }
 
 void TestNoteList::edit_prompt_has_room()

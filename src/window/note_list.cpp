@@ -85,11 +85,27 @@ bool NoteList::show_tooltip(QEvent *event)
         event->ignore();
         return true;
     }
-    // Rich text, so that the tooltip wraps long lines to a readable width; the note's own
-    // characters are escaped and its line breaks kept.
-    const QString text = Qt::convertFromPlainText(index.data().toString(), Qt::WhiteSpaceNormal);
-    QToolTip::showText(help->globalPos(), text, table_->viewport(), table_->visualRect(index));
+    QToolTip::showText(help->globalPos(), tooltip_text(index.data().toString()),
+                       table_->viewport(), table_->visualRect(index));
     return true;
+}
+
+QString NoteList::tooltip_text(const QString &text)
+{
+    // Rich text, so that long lines wrap; the note's own characters are escaped and its line
+    // breaks kept.
+    QString html = Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
+    // Left to itself a tooltip label wraps to a narrow column of a few words; a long line
+    // reads better at about 60 characters.
+    const QFontMetrics metrics(QToolTip::font());
+    const int readable = metrics.averageCharWidth() * 60;
+    int widest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        widest = qMax(widest, metrics.horizontalAdvance(line));
+    if (widest > readable)
+        html = QStringLiteral("<table width=\"%1\"><tr><td>%2</td></tr></table>")
+                   .arg(QString::number(readable), html);
+    return html;
 }
 
 void NoteList::enter_by_tab()

@@ -27,6 +27,10 @@ public:
     // its column.
     bool is_cut(const QModelIndex &index) const;
 
+    // A cell's whole text as a tooltip: escaped, line breaks kept, long lines wrapped to a
+    // readable width.
+    static QString tooltip_text(const QString &text);
+
 signals:
     // Chosen from a row's context menu; the row is the selected, current one.
     void edit_requested();
