@@ -25,9 +25,15 @@ run: build
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j$(JOBS)
 
-# A Debian package of the program, its menu entry and its icon, in $(BUILD_DIR).
-package: build
-	cd $(BUILD_DIR) && cpack
+# The Debian package (debian/, built with debhelper) in $(BUILD_DIR)/deb, from a copy of the
+# source tree so that dpkg-buildpackage leaves nothing beside the repository.
+PACKAGE_DIR = $(BUILD_DIR)/deb
+package: deps
+	rm -rf $(PACKAGE_DIR)
+	mkdir -p $(PACKAGE_DIR)/notes
+	tar -c --exclude-vcs --exclude='./build*' --exclude='./obj-*' . | tar -x -C $(PACKAGE_DIR)/notes
+	cd $(PACKAGE_DIR)/notes && dpkg-buildpackage -b -us -uc
+	rm -rf $(PACKAGE_DIR)/notes
 
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps

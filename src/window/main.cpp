@@ -17,7 +17,7 @@ int main(int argc, char *argv[])
     // The style chosen so far (the desktop's, or one named with -style), with focus made plain.
     QApplication::setStyle(new FocusStyle(QApplication::style()->objectName()));
     QApplication::setApplicationName(QStringLiteral("notes"));
-    QApplication::setDesktopFileName(QStringLiteral("org.notes.Notebook"));
+    QApplication::setDesktopFileName(QStringLiteral("org.notes.notebook"));
 
     const QString database_path = QStringLiteral("notebook.db");
     std::unique_ptr<NotebookApp> window;
