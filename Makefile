@@ -41,10 +41,15 @@ test-asan: deps
 	cmake --build $(ASAN_DIR) -j$(JOBS)
 	cd $(ASAN_DIR) && ctest --output-on-failure -j$(JOBS)
 
+# Every size on the program's own allocator, then 100,000 notes on each of the others it was
+# chosen against (BENCH_FLAGS=--million adds 1,000,000 notes to the first run).
+BENCH_FLAGS ?=
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DNOTES_BENCHMARKS=ON -DBUILD_TESTING=OFF
-	cmake --build $(BENCH_DIR) -j$(JOBS) --target notes_bench
-	./$(BENCH_DIR)/bench/notes_bench
+	cmake --build $(BENCH_DIR) -j$(JOBS) --target notes_bench notes_bench_glibc notes_bench_jemalloc
+	./$(BENCH_DIR)/bench/notes_bench $(BENCH_FLAGS)
+	./$(BENCH_DIR)/bench/notes_bench_glibc --size=100000
+	./$(BENCH_DIR)/bench/notes_bench_jemalloc --size=100000
 
 # libFuzzer on the search text and on note texts, FUZZ_SECONDS for each target.
 fuzz: deps

@@ -2,8 +2,12 @@
 // listing, every kind of search keystroke, adding a note and start-up, plus the memory the
 // window holds per note. Ends with a summary of app time against floor time.
 //
-// Sizes: 1,000, 10,000 and 100,000 notes; --million adds 1,000,000.
+// Sizes: 1,000, 10,000 and 100,000 notes; --million adds 1,000,000, and --size=N (repeatable)
+// measures only the sizes named. The summary names the allocator the binary was linked with and
+// checks the figures against the performance targets.
+#include "heap_stats.h"
 #include "notebook_generator.h"
+#include "window/allocator.h"
 #include "window/notebook_app.h"
 
 #include <QApplication>
@@ -17,10 +21,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <malloc.h>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -148,12 +153,6 @@ void startup(benchmark::State &state, const QString &path)
     }
 }
 
-std::size_t heap_in_use()
-{
-    malloc_trim(0);
-    return mallinfo2().uordblks;
-}
-
 // Heap held by a window showing every note of the notebook; iterations only repeat the reading.
 void window_memory(benchmark::State &state, const QString &path)
 {
@@ -162,12 +161,33 @@ void window_memory(benchmark::State &state, const QString &path)
     open_window(bench::cached_notebook(0)).reset();
     std::size_t held = 0;
     for (auto _ : state) {
-        const std::size_t before = heap_in_use();
+        const std::size_t before = bench::heap_in_use();
         auto window = open_window(path);
-        held = heap_in_use() - before;
+        held = bench::heap_in_use() - before;
         benchmark::DoNotOptimize(window.get());
     }
     state.counters["heap_bytes"] = static_cast<double>(held);
+}
+
+// What a large list that shrinks gives back: the resident set with every note listed, and
+// after a keystroke that narrows it to the rare word.
+void shrink_memory(benchmark::State &state, const QString &path)
+{
+    std::size_t full = 0;
+    std::size_t shrunk = 0;
+    for (auto _ : state) {
+        auto window = open_window(path);
+        full = bench::resident_bytes();
+        search_of(*window)->setText(bench::rare_word);
+        settle(*window);
+        // Long enough for an allocator that returns memory after a delay to have done so; it
+        // does so on its next calls, which the events bring.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        settle(*window);
+        shrunk = bench::resident_bytes();
+    }
+    state.counters["rss_full"] = static_cast<double>(full);
+    state.counters["rss_shrunk"] = static_cast<double>(shrunk);
 }
 
 // Collects the timings for the summary, while the console shows every run as usual.
@@ -273,11 +293,82 @@ void register_benchmarks(const std::vector<int> &sizes)
         add(with_size("WindowMemory", size), [=](benchmark::State &s) { window_memory(s, path); })
             ->Iterations(1)
             ->Repetitions(1);
+        add(with_size("ShrinkMemory", size), [=](benchmark::State &s) { shrink_memory(s, path); })
+            ->Iterations(1)
+            ->Repetitions(1);
+    }
+}
+
+double time_of(const SummaryReporter &reporter, const char *name, int size)
+{
+    const auto found = reporter.times.find(with_size(name, size));
+    return found == reporter.times.end() ? -1 : found->second;
+}
+
+double counter_of(const SummaryReporter &reporter, const char *name, int size, const char *counter)
+{
+    const auto found = reporter.counters.find(with_size(name, size));
+    if (found == reporter.counters.end() || !found->second.count(counter))
+        return -1;
+    return found->second.at(counter);
+}
+
+void print_check(const char *what, double value, double limit, const char *unit)
+{
+    if (value < 0)
+        return;
+    std::printf("  %-52s %10.2f %-6s (target %s %.2f) %s\n", what, value, unit, "<=", limit,
+                value <= limit ? "met" : "MISSED");
+}
+
+// The targets the allocator and the reuse of items were chosen for.
+void print_targets(const SummaryReporter &reporter, const std::vector<int> &sizes)
+{
+    const double empty_heap = counter_of(reporter, "WindowMemory", 0, "heap_bytes");
+    for (const int size : sizes) {
+        if (size < 100000)
+            continue;
+        const bool million = size >= 1000000;
+        std::printf("\ntargets at %d notes (%s)\n", size, allocator::name());
+        double worst = -1;
+        for (const Pair &pair : pairs) {
+            const std::string app = pair.app;
+            if (app != "LoadNotes" && app != "SearchKeystroke/full_to_common" &&
+                app != "SearchKeystroke/common_to_full" && app != "AddNote" && app != "Startup")
+                continue;
+            const double a = time_of(reporter, pair.app, size);
+            const double f = time_of(reporter, pair.floor, size);
+            if (a > 0 && f > 0 && a / f > worst)
+                worst = a / f;
+        }
+        print_check("worst large refresh / its statement", worst, million ? 2.2 : 2.1, "x");
+        const double rare = time_of(reporter, "SearchKeystroke/full_to_rare", size);
+        const double rare_floor = time_of(reporter, "RawSearch/rare", size);
+        const double list_floor = time_of(reporter, "RawList", size);
+        if (million)
+            print_check("full list -> rare word", rare, 250, "ms");
+        else if (rare > 0 && rare_floor > 0 && list_floor > 0)
+            print_check("full -> rare, above its statement / list statement",
+                        (rare - rare_floor) / list_floor, 0.2, "x");
+        const double held = counter_of(reporter, "WindowMemory", size, "heap_bytes");
+        if (!million && held > 0 && empty_heap >= 0)
+            print_check("heap held by the window per note", (held - empty_heap) / size, 1100,
+                        "bytes");
+        const double full = counter_of(reporter, "ShrinkMemory", size, "rss_full");
+        const double shrunk = counter_of(reporter, "ShrinkMemory", size, "rss_shrunk");
+        if (full > 0 && shrunk > 0)
+            std::printf("  %-52s %10.1f MiB, %.1f MiB after the shrink\n",
+                        "resident with every note listed", full / (1024.0 * 1024.0),
+                        shrunk / (1024.0 * 1024.0));
+        if (million)
+            print_check("peak resident set of the process",
+                        static_cast<double>(bench::peak_resident_bytes()) / 1e9, 1.3, "GB");
     }
 }
 
 void print_summary(const SummaryReporter &reporter, const std::vector<int> &sizes)
 {
+    std::printf("\nallocator: %s\n", allocator::name());
     std::printf("\n%-40s %12s %12s %8s\n", "case", "app ms", "floor ms", "ratio");
     for (const int size : sizes) {
         for (const Pair &pair : pairs) {
@@ -302,21 +393,28 @@ void print_summary(const SummaryReporter &reporter, const std::vector<int> &size
         std::printf("%-40s %12.1f %14.0f\n", with_size("WindowMemory", size).c_str(),
                     bytes / (1024.0 * 1024.0), (bytes - base) / size);
     }
+    print_targets(reporter, sizes);
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    allocator::configure();
     std::vector<int> sizes = {1000, 10000, 100000};
+    std::vector<int> named_sizes;
     std::vector<char *> args;
     char interleave[] = "--benchmark_enable_random_interleaving=true";
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--million") == 0)
             sizes.push_back(1000000);
+        else if (std::strncmp(argv[i], "--size=", 7) == 0)
+            named_sizes.push_back(std::atoi(argv[i] + 7));
         else
             args.push_back(argv[i]);
     }
+    if (!named_sizes.empty())
+        sizes = named_sizes;
     // Before the user's own flags, which may override it.
     args.insert(args.begin() + 1, interleave);
     int count = static_cast<int>(args.size());

@@ -19,6 +19,9 @@ namespace {
 const QString error_title = QStringLiteral("Ошибка");
 const QString empty_warning = QStringLiteral("Заметка не может быть пустой!");
 const QString length_warning = QStringLiteral("Заметка не может превышать 255 символов!");
+// What the user typed or entered when a write failed, which must not be lost.
+const QString typed_note = QStringLiteral("не потеряй меня");
+const QString edited_note = QStringLiteral("изменённый");
 
 QString repeated(const QString &unit, int times)
 {
@@ -54,10 +57,10 @@ private slots:
     void delete_asks_first_data();
     void delete_asks_first();
     void commands_act_on_a_selected_row();
-    void failed_writes_lose_nothing_data();
+    void failed_writes_lose_nothing_data() { write_commands_data(); }
     void failed_writes_lose_nothing();
     void failed_edit_offers_the_prompt_again();
-    void write_blocked_by_a_lock_costs_one_wait_data();
+    void write_blocked_by_a_lock_costs_one_wait_data() { write_commands_data(); }
     void write_blocked_by_a_lock_costs_one_wait();
     void edit_of_a_note_deleted_elsewhere_is_reported();
 
@@ -71,6 +74,9 @@ private:
     void add_notes(const QStringList &texts) { test::add_notes(*window, texts); }
     void verify_single_dialog(const ModalAnswerer &dialogs, const QString &title,
                               const QString &text);
+    // The three writing commands and the warning each gives when its write fails.
+    static void write_commands_data();
+    void run_failing_write(const QString &command, ModalAnswerer &dialogs);
 
     std::unique_ptr<test::TempNotebook> notebook;
     std::unique_ptr<NotebookApp> window;
@@ -394,7 +400,7 @@ void TestCommands::commands_act_on_a_selected_row()
     QCOMPARE(dialogs.seen.size(), std::size_t(2));
 }
 
-void TestCommands::failed_writes_lose_nothing_data()
+void TestCommands::write_commands_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("warning");
@@ -405,6 +411,26 @@ void TestCommands::failed_writes_lose_nothing_data()
                           << "Не удалось изменить заметку!";
     QTest::newRow("delete") << "delete"
                             << "Не удалось удалить заметку!";
+}
+
+void TestCommands::run_failing_write(const QString &command, ModalAnswerer &dialogs)
+{
+    // Each command as the user gives it, with its failure box answered; an edit's prompt
+    // comes back after the failure and is cancelled.
+    if (command == "add") {
+        note_input()->setPlainText(typed_note);
+        dialogs.then(ModalAnswerer::click(QMessageBox::Ok));
+        click("add_button");
+    } else if (command == "edit") {
+        dialogs.then(ModalAnswerer::enter_text(edited_note))
+            .then(ModalAnswerer::click(QMessageBox::Ok))
+            .then(ModalAnswerer::reject());
+        click("edit_button");
+    } else {
+        dialogs.then(ModalAnswerer::click(QMessageBox::Yes))
+            .then(ModalAnswerer::click(QMessageBox::Ok));
+        click("delete_button");
+    }
 }
 
 void TestCommands::failed_writes_lose_nothing()
@@ -418,20 +444,7 @@ void TestCommands::failed_writes_lose_nothing()
     // The engine itself refuses every write on this connection, as it would on a read-only file.
     window->connection().execute("PRAGMA query_only = ON");
     ModalAnswerer dialogs;
-    if (command == "add") {
-        note_input()->setPlainText("не потеряй меня");
-        dialogs.then(ModalAnswerer::click(QMessageBox::Ok));
-        click("add_button");
-    } else if (command == "edit") {
-        dialogs.then(ModalAnswerer::enter_text("изменённый"))
-            .then(ModalAnswerer::click(QMessageBox::Ok))
-            .then(ModalAnswerer::reject());
-        click("edit_button");
-    } else {
-        dialogs.then(ModalAnswerer::click(QMessageBox::Yes))
-            .then(ModalAnswerer::click(QMessageBox::Ok));
-        click("delete_button");
-    }
+    run_failing_write(command, dialogs);
 
     QVERIFY(dialogs.all_answered());
     const auto failure =
@@ -445,13 +458,13 @@ void TestCommands::failed_writes_lose_nothing()
     QCOMPARE(stored(), before);
     QCOMPARE(shown(), (QStringList{"two", "one"}));
     if (command == "add")
-        QCOMPARE(note_input()->toPlainText(), QString("не потеряй меня"));
+        QCOMPARE(note_input()->toPlainText(), typed_note);
 
     // Once writes work again, the same command goes through.
     window->connection().execute("PRAGMA query_only = OFF");
     if (command == "add") {
         click("add_button");
-        QCOMPARE(shown().first(), QString("не потеряй меня"));
+        QCOMPARE(shown().first(), typed_note);
         QCOMPARE(note_input()->toPlainText(), QString());
     }
 }
@@ -481,19 +494,6 @@ void TestCommands::failed_edit_offers_the_prompt_again()
     QCOMPARE(shown(), QStringList{"typed with care"});
 }
 
-void TestCommands::write_blocked_by_a_lock_costs_one_wait_data()
-{
-    QTest::addColumn<QString>("command");
-    QTest::addColumn<QString>("warning");
-
-    QTest::newRow("add") << "add"
-                         << "Не удалось сохранить заметку!";
-    QTest::newRow("edit") << "edit"
-                          << "Не удалось изменить заметку!";
-    QTest::newRow("delete") << "delete"
-                            << "Не удалось удалить заметку!";
-}
-
 void TestCommands::write_blocked_by_a_lock_costs_one_wait()
 {
     QFETCH(QString, command);
@@ -509,20 +509,7 @@ void TestCommands::write_blocked_by_a_lock_costs_one_wait()
     ModalAnswerer dialogs;
     QElapsedTimer clock;
     clock.start();
-    if (command == "add") {
-        note_input()->setPlainText("waits for the lock");
-        dialogs.then(ModalAnswerer::click(QMessageBox::Ok));
-        click("add_button");
-    } else if (command == "edit") {
-        dialogs.then(ModalAnswerer::enter_text("edited under a lock"))
-            .then(ModalAnswerer::click(QMessageBox::Ok))
-            .then(ModalAnswerer::reject());
-        click("edit_button");
-    } else {
-        dialogs.then(ModalAnswerer::click(QMessageBox::Yes))
-            .then(ModalAnswerer::click(QMessageBox::Ok));
-        click("delete_button");
-    }
+    run_failing_write(command, dialogs);
     const qint64 elapsed = clock.elapsed();
 
     // One wait of the full limit and one box: the list, which nothing changed, is not reloaded
@@ -544,15 +531,15 @@ void TestCommands::write_blocked_by_a_lock_costs_one_wait()
     QCOMPARE(shown(), (QStringList{"two", "one"}));
     QCOMPARE(table()->currentRow(), 1);
     if (command == "add")
-        QCOMPARE(note_input()->toPlainText(), QString("waits for the lock"));
+        QCOMPARE(note_input()->toPlainText(), typed_note);
     else if (command == "edit")
-        QCOMPARE(dialogs.seen.back().value, QString("edited under a lock"));
+        QCOMPARE(dialogs.seen.back().value, edited_note);
 
     other->execute("ROLLBACK");
     QCOMPARE(stored(), before);
     if (command == "add") {
         click("add_button");
-        QCOMPARE(shown(), (QStringList{"waits for the lock", "two", "one"}));
+        QCOMPARE(shown(), (QStringList{typed_note, "two", "one"}));
     }
 }
 

@@ -124,8 +124,11 @@ QString Statement::column_text(int column) const
     if (size >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0)
         result.prepend(QChar(0xFEFF));
     // fromUtf8 reserves a unit per byte; Cyrillic text needs half of that, and a long list
-    // holds on to these strings.
-    result.squeeze();
+    // holds on to these strings. squeeze() would shrink the block in place, which gives the
+    // surplus back under glibc but not under mimalloc; a copy of the exact size holds only
+    // what the text needs under any allocator.
+    if (result.capacity() > result.size())
+        result = QString(result.constData(), result.size());
     return result;
 }
 

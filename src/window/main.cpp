@@ -1,4 +1,5 @@
 // The entry point of notes: the application object, the one window, the event loop.
+#include "allocator.h"
 #include "failure_text.h"
 #include "focus_style.h"
 #include "notebook_app.h"
@@ -10,6 +11,7 @@
 
 int main(int argc, char *argv[])
 {
+    allocator::configure();
     // Before the application object exists, or Qt 5 ignores it.
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);

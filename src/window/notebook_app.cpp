@@ -5,6 +5,7 @@
 #include "note_dialogs.h"
 #include "note_list.h"
 #include "note_text.h"
+#include "table_filler.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -16,7 +17,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
-#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -91,6 +91,7 @@ NotebookApp::NotebookApp(const QString &database_path, QWidget *parent)
     table->setEditTriggers(QTableWidget::NoEditTriggers);
     connect(table, &QTableWidget::cellDoubleClicked, this, &NotebookApp::edit_note);
     layout->addWidget(table);
+    filler = std::make_unique<TableFiller>(table);
     list = new NoteList(table, search_input);
     connect(list, &NoteList::edit_requested, this, &NotebookApp::edit_selected_note);
     connect(list, &NoteList::delete_requested, this, &NotebookApp::delete_note);
@@ -197,36 +198,7 @@ void NotebookApp::set_search_failure(const QString &message)
 
 void NotebookApp::fill_table(const std::vector<db::NoteRow> &rows)
 {
-    // Rows are overwritten in place rather than cleared, so the selection and the current cell
-    // stay at their positions.
-    const int count = static_cast<int>(rows.size());
-    table->setRowCount(count);
-    if (count == 0)
-        return;
-
-    QAbstractItemModel *model = table->model();
-    {
-        // A view reacts to every dataChanged on its own; on a large notebook that costs more
-        // than the cells themselves, so the view hears of all of them at once below.
-        const QSignalBlocker quiet(model);
-        for (int row = 0; row < count; ++row) {
-            const db::NoteRow &note = rows[static_cast<std::size_t>(row)];
-            set_cell(row, 0, QString::number(note.id));
-            set_cell(row, 1, note.date);
-            set_cell(row, 2, note.note);
-        }
-    }
-    emit model->dataChanged(model->index(0, 0), model->index(count - 1, 2));
-}
-
-void NotebookApp::set_cell(int row, int column, const QString &text)
-{
-    // Giving an existing cell its new text spares allocating one item and freeing another,
-    // which is most of a refresh's cost; a cell shows the same either way.
-    if (QTableWidgetItem *item = table->item(row, column))
-        item->setText(text);
-    else
-        table->setItem(row, column, new QTableWidgetItem(text));
+    filler->fill(rows);
 }
 
 void NotebookApp::add_note()

@@ -10,6 +10,7 @@
 #include <vector>
 
 class NoteList;
+class TableFiller;
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
@@ -45,7 +46,6 @@ protected:
 private:
     void add_shortcuts();
     void fill_table(const std::vector<db::NoteRow> &rows);
-    void set_cell(int row, int column, const QString &text);
     void set_search_failure(const QString &message);
     // The row the edit and delete commands act on, or -1 when nothing is selected.
     int target_row() const;
@@ -73,4 +73,6 @@ private:
     QPushButton *delete_button = nullptr;
     // The list's own behaviour: tooltips, keyboard, context menu, scrolling.
     NoteList *list = nullptr;
+    // Fills the table, keeping the items of removed rows for the next longer result.
+    std::unique_ptr<TableFiller> filler;
 };

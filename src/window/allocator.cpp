@@ -1,0 +1,41 @@
+// Allocator setup: see allocator.h. Compiled into each executable with the allocator it links.
+#include "allocator.h"
+
+#if defined(NOTES_USE_MIMALLOC)
+#include <mimalloc.h>
+#elif defined(NOTES_USE_JEMALLOC)
+#include <jemalloc/jemalloc.h>
+
+#include <sys/types.h>
+
+// jemalloc reads this at its first allocation, before main. Memory freed by a shrinking list
+// is kept for the next growing one instead of being returned after ten seconds and faulted in
+// again.
+extern "C" {
+const char *malloc_conf = "dirty_decay_ms:-1,muzzy_decay_ms:-1";
+}
+#endif
+
+namespace allocator {
+
+void configure()
+{
+#if defined(NOTES_USE_MIMALLOC)
+    // By default mimalloc hands freed pages back to the system 25 ms after a list shrank, and
+    // the next fill pays page faults to get them back: a keystroke's worth of time each way.
+    mi_option_disable(mi_option_allow_decommit);
+#endif
+}
+
+const char *name()
+{
+#if defined(NOTES_USE_MIMALLOC)
+    return "mimalloc";
+#elif defined(NOTES_USE_JEMALLOC)
+    return "jemalloc";
+#else
+    return "glibc";
+#endif
+}
+
+} // namespace allocator

@@ -1,0 +1,69 @@
+// The table filler: see table_filler.h.
+#include "table_filler.h"
+
+#include <QSignalBlocker>
+#include <QTableWidget>
+
+TableFiller::TableFiller(QTableWidget *table, std::size_t spare_capacity)
+    : table_(table), spare_capacity_(spare_capacity)
+{
+}
+
+TableFiller::~TableFiller() = default;
+
+void TableFiller::fill(const std::vector<db::NoteRow> &rows)
+{
+    const int count = static_cast<int>(rows.size());
+    QAbstractItemModel *model = table_->model();
+    const int columns = table_->columnCount();
+
+    if (count < table_->rowCount()) {
+        // A keystroke that narrows a long list would otherwise free every item of the rows it
+        // drops (four heap blocks each), and the next that widens it allocate them again.
+        // Taken items leave the model without notice: the rows go just below.
+        const QSignalBlocker quiet(model);
+        for (int row = table_->rowCount() - 1; row >= count; --row) {
+            for (int column = columns - 1; column >= 0; --column) {
+                std::unique_ptr<QTableWidgetItem> item(table_->takeItem(row, column));
+                if (item && spare_.size() < spare_capacity_)
+                    spare_.push_back(std::move(item));
+            }
+        }
+    }
+    // Rows are overwritten in place rather than cleared, so the selection and the current cell
+    // stay at their positions.
+    table_->setRowCount(count);
+    if (count == 0)
+        return;
+
+    {
+        // A view reacts to every dataChanged on its own; on a large notebook that costs more
+        // than the cells themselves, so the view hears of all of them at once below.
+        const QSignalBlocker quiet(model);
+        for (int row = 0; row < count; ++row) {
+            const db::NoteRow &note = rows[static_cast<std::size_t>(row)];
+            set_cell(row, 0, QString::number(note.id));
+            set_cell(row, 1, note.date);
+            set_cell(row, 2, note.note);
+        }
+    }
+    emit model->dataChanged(model->index(0, 0), model->index(count - 1, columns - 1));
+}
+
+void TableFiller::set_cell(int row, int column, const QString &text)
+{
+    // Giving an existing cell its new text spares allocating one item and freeing another,
+    // which is most of a refresh's cost; a cell shows the same either way.
+    if (QTableWidgetItem *item = table_->item(row, column)) {
+        item->setText(text);
+        return;
+    }
+    if (spare_.empty()) {
+        table_->setItem(row, column, new QTableWidgetItem(text));
+        return;
+    }
+    QTableWidgetItem *item = spare_.back().release();
+    spare_.pop_back();
+    item->setText(text);
+    table_->setItem(row, column, item);
+}

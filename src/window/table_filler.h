@@ -1,0 +1,38 @@
+// Fills the note table from a result, row by row in place, and keeps the items of rows that a
+// shorter result removes for the next longer one instead of freeing and allocating them again.
+#pragma once
+
+#include "database/notebook_db.h"
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+class QTableWidget;
+class QTableWidgetItem;
+
+class TableFiller
+{
+public:
+    // At most this many spare items are kept: a list of a million notes' worth. A larger
+    // shrink frees the rest, so memory after it stays what the largest list needed.
+    static constexpr std::size_t default_spare_capacity = 3 * 1000 * 1000;
+
+    explicit TableFiller(QTableWidget *table, std::size_t spare_capacity = default_spare_capacity);
+    ~TableFiller();
+    TableFiller(const TableFiller &) = delete;
+    TableFiller &operator=(const TableFiller &) = delete;
+
+    // One row per note, in order: id, date, text. Rows that still exist keep their place, so
+    // the selection and the current cell stay where they are.
+    void fill(const std::vector<db::NoteRow> &rows);
+
+    std::size_t spare_count() const { return spare_.size(); }
+
+private:
+    void set_cell(int row, int column, const QString &text);
+
+    QTableWidget *table_;
+    std::size_t spare_capacity_;
+    std::vector<std::unique_ptr<QTableWidgetItem>> spare_;
+};
