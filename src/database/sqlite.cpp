@@ -57,7 +57,7 @@ Statement::Statement(Connection &conn, const char *sql, bool persistent) : conn_
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;
-        conn_.fail(rc);
+        conn_.fail();
     }
 }
 
@@ -66,24 +66,19 @@ Statement::~Statement()
     sqlite3_finalize(stmt_);
 }
 
-void Statement::fail() const
-{
-    conn_.fail(SQLITE_ERROR);
-}
-
 void Statement::bind(int index, const QString &text)
 {
     // SQLITE_TRANSIENT: SQLite takes its own copy, the QByteArray dies with this call.
     const QByteArray utf8 = text.toUtf8();
     if (sqlite3_bind_text(stmt_, index, utf8.constData(), utf8.size(), SQLITE_TRANSIENT) !=
         SQLITE_OK)
-        fail();
+        conn_.fail();
 }
 
 void Statement::bind(int index, std::int64_t value)
 {
     if (sqlite3_bind_int64(stmt_, index, static_cast<sqlite3_int64>(value)) != SQLITE_OK)
-        fail();
+        conn_.fail();
 }
 
 bool Statement::step()
@@ -93,7 +88,7 @@ bool Statement::step()
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    fail();
+    conn_.fail();
 }
 
 void Statement::run()
@@ -165,13 +160,12 @@ template <typename Call> int Connection::guarded(Call call)
     return rc;
 }
 
-void Connection::fail(int rc) const
+void Connection::fail() const
 {
     // sqlite3_errmsg describes the most recent failure on the connection, which is more
     // specific than sqlite3_errstr (it names the FTS5 syntax error, the missing table, ...).
-    const char *message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-    const int code = db_ ? sqlite3_extended_errcode(db_) : rc;
-    throw Error(code, message, cause_of_failure(code));
+    const int code = sqlite3_extended_errcode(db_);
+    throw Error(code, sqlite3_errmsg(db_), cause_of_failure(code));
 }
 
 Cause Connection::cause_of_failure(int code) const

@@ -82,8 +82,6 @@ public:
     QString column_text(int column) const;
 
 private:
-    [[noreturn]] void fail() const;
-
     Connection &conn_;
     sqlite3_stmt *stmt_ = nullptr;
 };
@@ -144,7 +142,8 @@ private:
     // Every call into the engine that may wait for a lock goes through here: it ends the wait
     // that the call began, and remembers whether the call gave up on the lock.
     template <typename Call> int guarded(Call call);
-    [[noreturn]] void fail(int rc) const;
+    // Throws the connection's most recent failure.
+    [[noreturn]] void fail() const;
     Cause cause_of_failure(int code) const;
     bool at_file_size_limit() const;
     static int on_busy(void *self, int attempts);

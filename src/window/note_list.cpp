@@ -59,17 +59,12 @@ bool NoteList::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     case QEvent::KeyPress: {
-        if (watched != table_)
-            return false;
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (!(key->modifiers() & Qt::ControlModifier))
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (watched != table_ || !tab || !(key->modifiers() & Qt::ControlModifier))
             return false;
-        const bool backwards =
-            key->key() == Qt::Key_Backtab ||
-            (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
-        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
-            return leave(!backwards);
-        return false;
+        // Ctrl+Shift+Tab arrives as Backtab on X11, as Tab with Shift elsewhere.
+        return leave(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
     }
     default:
         return false;
