@@ -12,11 +12,11 @@
 
 namespace {
 
-std::vector<db::NoteRow> notes(int count, const QString &tag)
+db::NoteRows notes(int count, const QString &tag)
 {
-    std::vector<db::NoteRow> rows;
+    db::NoteRows rows;
     for (int i = 0; i < count; ++i)
-        rows.push_back({1000 - i, QString("2026-01-%1 10:00:00").arg(i % 28 + 1, 2, 10, QChar('0')),
+        rows.append({1000 - i, QString("2026-01-%1 10:00:00").arg(i % 28 + 1, 2, 10, QChar('0')),
                         QString("%1 заметка %2").arg(tag).arg(i)});
     return rows;
 }

@@ -33,12 +33,11 @@ constexpr const char *schema[] = {
     " END",
 };
 
-std::vector<NoteRow> read_rows(Statement &statement)
+NoteRows read_rows(Statement &statement)
 {
-    std::vector<NoteRow> rows;
+    NoteRows rows;
     while (statement.step())
-        rows.push_back(
-            {statement.column_int64(0), statement.column_text(1), statement.column_text(2)});
+        rows.append(statement.column_int64(0), statement.column_utf8(1), statement.column_utf8(2));
     return rows;
 }
 
@@ -67,20 +66,20 @@ void create_database(Connection &conn)
         conn.execute(statement);
 }
 
-std::vector<NoteRow> list_notes(Connection &conn)
+NoteRows list_notes(Connection &conn)
 {
     auto statement = conn.cached(list_statement);
     return read_rows(*statement);
 }
 
-std::vector<NoteRow> search_notes(Connection &conn, const QString &query)
+NoteRows search_notes(Connection &conn, const QString &query)
 {
     auto statement = conn.cached(search_statement);
     statement->bind(1, query);
     return read_rows(*statement);
 }
 
-std::vector<NoteRow> find_notes(Connection &conn, const QString &text)
+NoteRows find_notes(Connection &conn, const QString &text)
 {
     try {
         return search_notes(conn, text);

@@ -1,22 +1,14 @@
 // The notebook's schema and the statements the window issues on it.
 #pragma once
 
+#include "note_rows.h"
 #include "sqlite.h"
 
 #include <QString>
 
 #include <cstdint>
-#include <vector>
 
 namespace db {
-
-// One note as the list and search statements return it.
-struct NoteRow
-{
-    std::int64_t id = 0;
-    QString date;
-    QString note;
-};
 
 // The two reading statements, also for the benchmarks that measure them bare.
 extern const char *const list_statement;
@@ -30,15 +22,15 @@ std::unique_ptr<Connection> open_notebook(const QString &path);
 void create_database(Connection &conn);
 
 // Every note, latest date stamp first.
-std::vector<NoteRow> list_notes(Connection &conn);
+NoteRows list_notes(Connection &conn);
 
 // The notes matching query as an FTS5 query expression, latest date stamp first.
-std::vector<NoteRow> search_notes(Connection &conn, const QString &query);
+NoteRows search_notes(Connection &conn, const QString &query);
 
 // What the search field shows for text: the notes matching it as an FTS5 query, or, when FTS5
 // refuses it as a query expression ("e-mail", "10:30", a lone NOT), the notes holding its
 // terms as words. Throws Error only when the notebook can't be searched at all.
-std::vector<NoteRow> find_notes(Connection &conn, const QString &text);
+NoteRows find_notes(Connection &conn, const QString &text);
 
 // query with every white-space separated term turned into a quoted phrase, so that text FTS5
 // refuses as a query expression ("e-mail", "10:30", a lone NOT) still finds the words it holds.

@@ -1,9 +1,10 @@
 // The SQLite RAII layer: see sqlite.h.
 #include "sqlite.h"
 
+#include "utf8_text.h"
+
 #include <sqlite3.h>
 
-#include <cstring>
 #include <string>
 #include <thread>
 
@@ -111,20 +112,14 @@ std::int64_t Statement::column_int64(int column) const
 
 QString Statement::column_text(int column) const
 {
+    return text_from_utf8(column_utf8(column));
+}
+
+std::string_view Statement::column_utf8(int column) const
+{
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt_, column));
     const int size = sqlite3_column_bytes(stmt_, column);
-    QString result = QString::fromUtf8(text, size);
-    // fromUtf8 drops one leading byte-order mark; in stored text it is a character like any
-    // other and must come back.
-    if (size >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0)
-        result.prepend(QChar(0xFEFF));
-    // fromUtf8 reserves a unit per byte; Cyrillic text needs half of that, and a long list
-    // holds on to these strings. squeeze() would shrink the block in place, which gives the
-    // surplus back under glibc but not under mimalloc; a copy of the exact size holds only
-    // what the text needs under any allocator.
-    if (result.capacity() > result.size())
-        result = QString(result.constData(), result.size());
-    return result;
+    return std::string_view(text, static_cast<std::size_t>(size));
 }
 
 Connection::Connection(const QString &path)

@@ -10,6 +10,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 struct sqlite3;
@@ -80,6 +81,8 @@ public:
 
     std::int64_t column_int64(int column) const;
     QString column_text(int column) const;
+    // The column's text as the engine holds it, valid until the next step or reset.
+    std::string_view column_utf8(int column) const;
 
 private:
     Connection &conn_;

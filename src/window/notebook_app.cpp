@@ -172,7 +172,7 @@ void NotebookApp::load_notes()
 void NotebookApp::search_notes()
 {
     const QString query = search_input->text().trimmed();
-    std::vector<db::NoteRow> rows;
+    db::NoteRows rows;
     try {
         rows = query.isEmpty() ? db::list_notes(*conn) : db::find_notes(*conn, query);
     } catch (const db::Error &error) {
@@ -196,7 +196,7 @@ void NotebookApp::set_search_failure(const QString &message)
         message.isEmpty() ? QString() : QStringLiteral("QLineEdit { border: 2px solid #d32f2f; }"));
 }
 
-void NotebookApp::fill_table(const std::vector<db::NoteRow> &rows)
+void NotebookApp::fill_table(const db::NoteRows &rows)
 {
     filler->fill(rows);
 }

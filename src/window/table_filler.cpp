@@ -4,14 +4,15 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 
+#include <charconv>
+
 TableFiller::TableFiller(QTableWidget *table, std::size_t spare_capacity)
     : table_(table), spare_capacity_(spare_capacity)
-{
-}
+{}
 
 TableFiller::~TableFiller() = default;
 
-void TableFiller::fill(const std::vector<db::NoteRow> &rows)
+void TableFiller::fill(const db::NoteRows &rows)
 {
     const int count = static_cast<int>(rows.size());
     QAbstractItemModel *model = table_->model();
@@ -40,30 +41,35 @@ void TableFiller::fill(const std::vector<db::NoteRow> &rows)
         // A view reacts to every dataChanged on its own; on a large notebook that costs more
         // than the cells themselves, so the view hears of all of them at once below.
         const QSignalBlocker quiet(model);
+        char digits[24];
         for (int row = 0; row < count; ++row) {
-            const db::NoteRow &note = rows[static_cast<std::size_t>(row)];
-            set_cell(row, 0, QString::number(note.id));
-            set_cell(row, 1, note.date);
-            set_cell(row, 2, note.note);
+            const auto index = static_cast<std::size_t>(row);
+            const auto id = std::to_chars(digits, digits + sizeof digits, rows.id(index)).ptr;
+            set_cell(row, 0, decoder_.decode(std::string_view(digits, id - digits)));
+            set_cell(row, 1, decoder_.decode(rows.date_utf8(index)));
+            set_cell(row, 2, decoder_.decode(rows.note_utf8(index)));
         }
     }
     emit model->dataChanged(model->index(0, 0), model->index(count - 1, columns - 1));
 }
 
-void TableFiller::set_cell(int row, int column, const QString &text)
+void TableFiller::set_cell(int row, int column, QStringView text)
 {
     // Giving an existing cell its new text spares allocating one item and freeing another,
-    // which is most of a refresh's cost; a cell shows the same either way.
+    // which is most of a refresh's cost; a cell shows the same either way. A cell that already
+    // shows the text (most of them after an edit or a delete) needs no new string at all.
     if (QTableWidgetItem *item = table_->item(row, column)) {
-        item->setText(text);
+        if (QStringView(item->text()) != text)
+            item->setText(text.toString());
         return;
     }
     if (spare_.empty()) {
-        table_->setItem(row, column, new QTableWidgetItem(text));
+        table_->setItem(row, column, new QTableWidgetItem(text.toString()));
         return;
     }
     QTableWidgetItem *item = spare_.back().release();
     spare_.pop_back();
-    item->setText(text);
+    if (QStringView(item->text()) != text)
+        item->setText(text.toString());
     table_->setItem(row, column, item);
 }

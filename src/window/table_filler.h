@@ -2,7 +2,10 @@
 // shorter result removes for the next longer one instead of freeing and allocating them again.
 #pragma once
 
-#include "database/notebook_db.h"
+#include "database/note_rows.h"
+#include "database/utf8_text.h"
+
+#include <QStringView>
 
 #include <cstddef>
 #include <memory>
@@ -25,14 +28,15 @@ public:
 
     // One row per note, in order: id, date, text. Rows that still exist keep their place, so
     // the selection and the current cell stay where they are.
-    void fill(const std::vector<db::NoteRow> &rows);
+    void fill(const db::NoteRows &rows);
 
     std::size_t spare_count() const { return spare_.size(); }
 
 private:
-    void set_cell(int row, int column, const QString &text);
+    void set_cell(int row, int column, QStringView text);
 
     QTableWidget *table_;
     std::size_t spare_capacity_;
     std::vector<std::unique_ptr<QTableWidgetItem>> spare_;
+    db::Utf8Decoder decoder_;
 };
