@@ -8,6 +8,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <functional>
 #include <set>
 
 namespace {
@@ -17,7 +18,7 @@ db::NoteRows notes(int count, const QString &tag)
     db::NoteRows rows;
     for (int i = 0; i < count; ++i)
         rows.append({1000 - i, QString("2026-01-%1 10:00:00").arg(i % 28 + 1, 2, 10, QChar('0')),
-                        QString("%1 заметка %2").arg(tag).arg(i)});
+                     QString("%1 заметка %2").arg(tag).arg(i)});
     return rows;
 }
 
@@ -39,6 +40,14 @@ QStringList state_of(const QTableWidget &table)
     return state;
 }
 
+db::NoteRows rows_of(const std::vector<db::NoteRow> &notes)
+{
+    db::NoteRows rows;
+    for (const db::NoteRow &note : notes)
+        rows.append(note);
+    return rows;
+}
+
 QTableWidget *new_table()
 {
     auto *table = new QTableWidget(0, 3);
@@ -53,11 +62,83 @@ class TestTableFiller : public QObject
     Q_OBJECT
 
 private slots:
+    void shows_exactly_the_rows_data();
+    void shows_exactly_the_rows();
     void reads_as_a_fill_without_reuse_data();
     void reads_as_a_fill_without_reuse();
     void removed_rows_items_are_reused();
     void spare_items_are_bounded();
 };
+
+// A change to the list the table shows, as the notebook's commands and searches make them.
+using Change = std::function<void(std::vector<db::NoteRow> &)>;
+Q_DECLARE_METATYPE(Change)
+
+void TestTableFiller::shows_exactly_the_rows_data()
+{
+    QTest::addColumn<QVector<Change>>("changes");
+
+    const auto add = [](std::int64_t id, const QString &text) {
+        return Change([=](std::vector<db::NoteRow> &notes) {
+            notes.insert(notes.begin(), {id, "2026-02-01 10:00:00", text});
+        });
+    };
+    const auto remove = [](std::size_t index) {
+        return Change([=](std::vector<db::NoteRow> &notes) {
+            notes.erase(notes.begin() + static_cast<std::ptrdiff_t>(index));
+        });
+    };
+    const auto edit = [](std::size_t index, const QString &text) {
+        return Change([=](std::vector<db::NoteRow> &notes) { notes[index].note = text; });
+    };
+    const auto keep_every = [](std::size_t step) {
+        return Change([=](std::vector<db::NoteRow> &notes) {
+            std::vector<db::NoteRow> kept;
+            for (std::size_t i = 0; i < notes.size(); i += step)
+                kept.push_back(notes[i]);
+            notes = kept;
+        });
+    };
+    const Change same = [](std::vector<db::NoteRow> &) {
+    };
+
+    QTest::newRow("the same list again") << QVector<Change>{same, same};
+    QTest::newRow("added at the top") << QVector<Change>{add(2000, "новая"), add(2001, "ещё")};
+    QTest::newRow("the first deleted") << QVector<Change>{remove(0)};
+    QTest::newRow("one in the middle deleted") << QVector<Change>{remove(4), remove(4)};
+    QTest::newRow("the last deleted") << QVector<Change>{remove(9)};
+    QTest::newRow("one edited") << QVector<Change>{edit(3, "другой текст")};
+    // Neighbours with equal texts: a shared text must still land in the right cells.
+    QTest::newRow("edited to its neighbour's text")
+        << QVector<Change>{edit(3, "все заметка 2"), remove(2), add(2002, "все заметка 2")};
+    QTest::newRow("added, then one below deleted")
+        << QVector<Change>{add(2003, "новая"), remove(6), remove(0)};
+    QTest::newRow("narrowed and back") << QVector<Change>{keep_every(3), same};
+    QTest::newRow("emptied texts") << QVector<Change>{edit(0, ""), add(2004, ""), remove(1)};
+}
+
+void TestTableFiller::shows_exactly_the_rows()
+{
+    QFETCH(QVector<Change>, changes);
+
+    std::unique_ptr<QTableWidget> table(new_table());
+    TableFiller filler(table.get());
+    std::vector<db::NoteRow> list;
+    for (const db::NoteRow &row : notes(10, "все"))
+        list.push_back(row);
+    filler.fill(rows_of(list));
+    for (const Change &change : changes) {
+        change(list);
+        filler.fill(rows_of(list));
+        QCOMPARE(table->rowCount(), int(list.size()));
+        for (int row = 0; row < table->rowCount(); ++row) {
+            const db::NoteRow &note = list[std::size_t(row)];
+            QCOMPARE(table->item(row, 0)->text(), QString::number(note.id));
+            QCOMPARE(table->item(row, 1)->text(), note.date);
+            QCOMPARE(table->item(row, 2)->text(), note.note);
+        }
+    }
+}
 
 void TestTableFiller::reads_as_a_fill_without_reuse_data()
 {

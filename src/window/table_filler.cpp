@@ -4,6 +4,7 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 
+#include <array>
 #include <charconv>
 
 TableFiller::TableFiller(QTableWidget *table, std::size_t spare_capacity)
@@ -41,35 +42,50 @@ void TableFiller::fill(const db::NoteRows &rows)
         // A view reacts to every dataChanged on its own; on a large notebook that costs more
         // than the cells themselves, so the view hears of all of them at once below.
         const QSignalBlocker quiet(model);
+        // Adding a note moves every row one place down, deleting one moves the rows below it
+        // up: a cell's new text is then what the cell above it showed before this fill, or
+        // what the cell below it still shows. Such a text is shared, not made again.
+        std::array<QString, 3> above;
         char digits[24];
         for (int row = 0; row < count; ++row) {
             const auto index = static_cast<std::size_t>(row);
             const auto id = std::to_chars(digits, digits + sizeof digits, rows.id(index)).ptr;
-            set_cell(row, 0, decoder_.decode(std::string_view(digits, id - digits)));
-            set_cell(row, 1, decoder_.decode(rows.date_utf8(index)));
-            set_cell(row, 2, decoder_.decode(rows.note_utf8(index)));
+            above[0] =
+                set_cell(row, 0, decoder_.decode(std::string_view(digits, id - digits)), above[0]);
+            above[1] = set_cell(row, 1, decoder_.decode(rows.date_utf8(index)), above[1]);
+            above[2] = set_cell(row, 2, decoder_.decode(rows.note_utf8(index)), above[2]);
         }
     }
     emit model->dataChanged(model->index(0, 0), model->index(count - 1, columns - 1));
 }
 
-void TableFiller::set_cell(int row, int column, QStringView text)
+QString TableFiller::set_cell(int row, int column, QStringView text, const QString &above)
 {
     // Giving an existing cell its new text spares allocating one item and freeing another,
     // which is most of a refresh's cost; a cell shows the same either way. A cell that already
-    // shows the text (most of them after an edit or a delete) needs no new string at all.
+    // shows the text (most of them after an edit) needs no new string at all.
     if (QTableWidgetItem *item = table_->item(row, column)) {
+        QString shown = item->text();
+        if (QStringView(shown) == text)
+            return shown;
+        const QTableWidgetItem *below = table_->item(row + 1, column);
+        if (QStringView(above) == text)
+            item->setText(above);
+        else if (below && QStringView(below->text()) == text)
+            item->setText(below->text());
+        else
+            item->setText(text.toString());
+        return shown;
+    }
+    QTableWidgetItem *item;
+    if (spare_.empty()) {
+        item = new QTableWidgetItem(text.toString());
+    } else {
+        item = spare_.back().release();
+        spare_.pop_back();
         if (QStringView(item->text()) != text)
             item->setText(text.toString());
-        return;
     }
-    if (spare_.empty()) {
-        table_->setItem(row, column, new QTableWidgetItem(text.toString()));
-        return;
-    }
-    QTableWidgetItem *item = spare_.back().release();
-    spare_.pop_back();
-    if (QStringView(item->text()) != text)
-        item->setText(text.toString());
     table_->setItem(row, column, item);
+    return QString();
 }

@@ -33,7 +33,9 @@ public:
     std::size_t spare_count() const { return spare_.size(); }
 
 private:
-    void set_cell(int row, int column, QStringView text);
+    // Gives the cell text; above is what the cell above showed before this fill. Returns what
+    // the cell showed before.
+    QString set_cell(int row, int column, QStringView text, const QString &above);
 
     QTableWidget *table_;
     std::size_t spare_capacity_;
