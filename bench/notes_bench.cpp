@@ -2,9 +2,9 @@
 // listing, every kind of search keystroke, adding a note and start-up, plus the memory the
 // window holds per note. Ends with a summary of app time against floor time.
 //
-// Sizes: 1,000, 10,000 and 100,000 notes; --million adds 1,000,000, and --size=N (repeatable)
-// measures only the sizes named. The summary names the allocator the binary was linked with and
-// checks the figures against the performance targets.
+// Sizes: an empty notebook's start-up, then 1,000, 10,000 and 100,000 notes; --million adds
+// 1,000,000, and --size=N (repeatable) measures only the sizes named. The summary names the
+// allocator the binary was linked with and checks the figures against the performance targets.
 #include "heap_stats.h"
 #include "notebook_generator.h"
 #include "window/allocator.h"
@@ -258,6 +258,7 @@ void register_benchmarks(const std::vector<int> &sizes)
     add("WindowMemory/0", [=](benchmark::State &s) { window_memory(s, empty); })
         ->Iterations(1)
         ->Repetitions(1);
+    add("Startup/0", [=](benchmark::State &s) { startup(s, empty); })->UseManualTime();
     for (const int size : sizes) {
         const QString path = bench::cached_notebook(size);
         add(with_size("RawList", size),
@@ -370,6 +371,9 @@ void print_summary(const SummaryReporter &reporter, const std::vector<int> &size
 {
     std::printf("\nallocator: %s\n", allocator::name());
     std::printf("\n%-40s %12s %12s %8s\n", "case", "app ms", "floor ms", "ratio");
+    const double empty_startup = time_of(reporter, "Startup", 0);
+    if (empty_startup >= 0)
+        std::printf("%-40s %12.2f\n", "Startup/0 (an empty notebook)", empty_startup);
     for (const int size : sizes) {
         for (const Pair &pair : pairs) {
             const auto app = reporter.times.find(with_size(pair.app, size));
