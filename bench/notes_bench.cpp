@@ -28,6 +28,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -127,6 +129,13 @@ void add_note(benchmark::State &state, const QString &path)
     const QString copy = path + ".add";
     QFile::remove(copy);
     QFile::copy(path, copy);
+    {
+        // The copy's pages are still to be written; the first commit's fsync would write them
+        // all and be timed for it.
+        QFile written(copy);
+        if (written.open(QIODevice::ReadWrite))
+            ::fsync(written.handle());
+    }
     {
         auto window = open_window(copy);
         auto *note_input = window->findChild<QTextEdit *>(QStringLiteral("note_input"));
