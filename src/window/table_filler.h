@@ -1,5 +1,6 @@
-// Fills the note table from a result, row by row in place, and keeps the items of rows that a
-// shorter result removes for the next longer one instead of freeing and allocating them again.
+// Fills the note table from a result, row by row in place, making a string only for a text
+// that changed, and keeps the items of rows that a shorter result removes for the next longer
+// one instead of freeing and allocating them again.
 #pragma once
 
 #include "database/note_rows.h"
