@@ -68,13 +68,13 @@ QString TableFiller::set_cell(int row, int column, QStringView text, const QStri
         QString shown = item->text();
         if (QStringView(shown) == text)
             return shown;
-        const QTableWidgetItem *below = table_->item(row + 1, column);
-        if (QStringView(above) == text)
+        if (QStringView(above) == text) {
             item->setText(above);
-        else if (below && QStringView(below->text()) == text)
-            item->setText(below->text());
-        else
-            item->setText(text.toString());
+            return shown;
+        }
+        const QTableWidgetItem *below = table_->item(row + 1, column);
+        const QString below_text = below ? below->text() : QString();
+        item->setText(below && QStringView(below_text) == text ? below_text : text.toString());
         return shown;
     }
     QTableWidgetItem *item;
