@@ -60,6 +60,12 @@ private slots:
     void failed_writes_lose_nothing_data() { write_commands_data(); }
     void failed_writes_lose_nothing();
     void failed_edit_offers_the_prompt_again();
+    void writes_a_trigger_ignores_are_reported_data() { write_commands_data(); }
+    void writes_a_trigger_ignores_are_reported();
+    void note_field_keeps_the_text_data();
+    void note_field_keeps_the_text();
+    void edit_prompt_keeps_the_text_data();
+    void edit_prompt_keeps_the_text();
     void write_blocked_by_a_lock_costs_one_wait_data() { write_commands_data(); }
     void write_blocked_by_a_lock_costs_one_wait();
     void edit_of_a_note_deleted_elsewhere_is_reported();
@@ -492,6 +498,93 @@ void TestCommands::failed_edit_offers_the_prompt_again()
     QVERIFY(dialogs.seen[2].is_input);
     QCOMPARE(dialogs.seen[2].value, QString("typed with care"));
     QCOMPARE(shown(), QStringList{"typed with care"});
+}
+
+void TestCommands::writes_a_trigger_ignores_are_reported()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, warning);
+    add_notes({"one", "two"});
+    table()->selectRow(0);
+    const QStringList before = stored();
+
+    // A notebook made by hand or by another program can hold a trigger that silently drops a
+    // change: the statement succeeds and stores nothing.
+    const char *event = command == "add" ? "INSERT" : command == "edit" ? "UPDATE" : "DELETE";
+    const QByteArray trigger = QByteArray("CREATE TRIGGER drop_change BEFORE ") + event +
+                               " ON notes BEGIN SELECT RAISE(IGNORE); END";
+    window->connection().execute(trigger.constData());
+    ModalAnswerer dialogs;
+    run_failing_write(command, dialogs);
+
+    QVERIFY(dialogs.all_answered());
+    QStringList boxes;
+    for (const test::SeenDialog &seen : dialogs.seen) {
+        if (seen.title == error_title) {
+            boxes << seen.text;
+            QCOMPARE(seen.informative,
+                     QString("Записная книжка отклонила изменение: его отменил триггер в файле, "
+                             "ничего не сохранено (the statement changed no row)."));
+        }
+    }
+    QCOMPARE(boxes, QStringList{warning});
+    QCOMPARE(stored(), before);
+    QCOMPARE(shown(), (QStringList{"two", "one"}));
+    if (command == "add")
+        QCOMPARE(note_input()->toPlainText(), typed_note);
+    else if (command == "edit")
+        QCOMPARE(dialogs.seen.back().value, edited_note);
+}
+
+void TestCommands::note_field_keeps_the_text_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+
+    // The note field's plain text is what is added: a paragraph break of any kind becomes a
+    // line break, and a non-breaking space a plain one. Everything else stays.
+    QTest::newRow("line breaks") << "a\nb\n\nc" << "a\nb\n\nc";
+    QTest::newRow("carriage return") << "a\rb" << "a\nb";
+    QTest::newRow("CRLF") << "a\r\nb" << "a\nb";
+    QTest::newRow("line separator") << QString("a") + QChar(0x2028) + "b" << "a\nb";
+    QTest::newRow("paragraph separator") << QString("a") + QChar(0x2029) + "b" << "a\nb";
+    QTest::newRow("no-break space") << QString("a") + QChar(0x00a0) + "b" << "a b";
+    QTest::newRow("tab") << "a\tb" << "a\tb";
+    QTest::newRow("direction marks and controls")
+        << QString("a") + QChar(0x200f) + QChar(0x0007) + QChar(0x200b) + "b"
+        << QString("a") + QChar(0x200f) + QChar(0x0007) + QChar(0x200b) + "b";
+}
+
+void TestCommands::note_field_keeps_the_text()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    // As pasted: the text goes in through the field's own insertion.
+    note_input()->insertPlainText(typed);
+    click("add_button");
+    QCOMPARE(shown(), QStringList{stored});
+}
+
+void TestCommands::edit_prompt_keeps_the_text_data()
+{
+    QTest::addColumn<QString>("entered");
+
+    // The prompt's one-line field hands its text over as it stands.
+    QTest::newRow("line breaks") << "a\nb\r\nc\rd";
+    QTest::newRow("separators") << QString("a") + QChar(0x2028) + "b" + QChar(0x2029) + "c";
+    QTest::newRow("no-break space") << QString("a") + QChar(0x00a0) + "b";
+    QTest::newRow("tab and controls") << QString("a\tb") + QChar(0x0007) + QChar(0x200f);
+}
+
+void TestCommands::edit_prompt_keeps_the_text()
+{
+    QFETCH(QString, entered);
+    add_notes({"old"});
+    table()->selectRow(0);
+    ModalAnswerer dialogs;
+    dialogs.then(ModalAnswerer::enter_text(entered));
+    click("edit_button");
+    QCOMPARE(shown(), QStringList{entered});
 }
 
 void TestCommands::write_blocked_by_a_lock_costs_one_wait()

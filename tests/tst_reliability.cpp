@@ -8,13 +8,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -130,54 +127,20 @@ void TestReliability::two_copies_at_once()
 
 void TestReliability::full_disk_loses_nothing()
 {
+    // In a child process that leaves the file-size limit's signal at its default, as a user's
+    // shell does: the window must survive it on its own.
     test::TempNotebook notebook;
-    NotebookApp window(notebook.path());
-    for (int i = 0; i < 5; ++i)
-        db::insert_note(window.connection(), "2026-01-01 10:00:00", QString("запись %1").arg(i));
-    window.load_notes();
-    auto *note_input = test::note_input_of(window);
-    auto *table = test::table_of(window);
-
-    // From here on no file of this process may grow past the notebook's present size; the
-    // write that would is refused with EFBIG, which SQLite reports as a full disk.
-    rlimit original{};
-    QVERIFY(getrlimit(RLIMIT_FSIZE, &original) == 0);
-    const auto restore = qScopeGuard([&] {
-        setrlimit(RLIMIT_FSIZE, &original);
-        std::signal(SIGXFSZ, SIG_DFL);
-    });
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = original;
-    limited.rlim_cur = static_cast<rlim_t>(QFile(notebook.path()).size());
-    QVERIFY(setrlimit(RLIMIT_FSIZE, &limited) == 0);
-
-    const QString long_note = QString(250, QChar(u'ж'));
-    test::ModalAnswerer dialogs;
-    QStringList before;
-    for (int attempt = 0; attempt < 500 && dialogs.seen.empty(); ++attempt) {
-        before = test::stored_notes(window.connection());
-        note_input->setPlainText(long_note);
-        window.add_note();
-    }
-    QCOMPARE(dialogs.seen.size(), std::size_t(1));
-    QCOMPARE(dialogs.seen[0].title, QString("Ошибка"));
-    QCOMPARE(dialogs.seen[0].text, QString("Не удалось сохранить заметку!"));
-    // EFBIG reaches SQLite as a failed write ("disk I/O error"); the system's error number tells
-    // it apart from other I/O errors, and the box keeps the engine's own words.
-    QCOMPARE(dialogs.seen[0].informative,
-             QString("Файл записной книжки достиг наибольшего размера, который разрешает система "
-                     "(disk I/O error)."));
-    QCOMPARE(note_input->toPlainText(), long_note);
-    QCOMPARE(test::stored_notes(window.connection()), before);
-    QCOMPARE(table->rowCount(), before.size());
-
-    // Space is back: the same note goes in.
-    QVERIFY(setrlimit(RLIMIT_FSIZE, &original) == 0);
-    window.add_note();
-    QCOMPARE(dialogs.seen.size(), std::size_t(1));
-    QCOMPARE(note_input->toPlainText(), QString());
-    QCOMPARE(test::stored_notes(window.connection()).size(), before.size() + 1);
-    QCOMPARE(table->item(0, 2)->text(), long_note);
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("NOTES_FILE_LIMIT_NOTEBOOK", notebook.path());
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(FILE_LIMIT_CHILD, QStringList());
+    QVERIFY(child.waitForFinished(120000));
+    const QString output = QString::fromUtf8(child.readAll());
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
+                 output.contains("PASS   : TestFileLimit::add_past_the_limit_loses_nothing"),
+             qPrintable(output));
     verify_sound(notebook.path());
 }
 

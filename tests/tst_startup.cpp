@@ -1,4 +1,6 @@
-// The notes program as a process: a notebook that can't be opened ends it before any window.
+// The notes program as a process: a notebook that can't be opened ends it before any window,
+// and a file that belongs to another program is left as it was. Also what the start does to
+// the files it accepts.
 #include "test_support.h"
 
 #include <QDir>
@@ -7,6 +9,64 @@
 #include <QProcess>
 #include <QTest>
 
+namespace {
+
+struct Outcome
+{
+    int exit_code = -1;
+    QString error; // standard error
+};
+
+// Starts notes in dir, under the command wrapper when one is given (prlimit, to lower a
+// limit), and waits for the failed start: a window would run its event loop forever.
+Outcome start_notes(const QString &dir, QStringList wrapper = {})
+{
+    QProcess notes;
+    notes.setWorkingDirectory(dir);
+    QStringList arguments = wrapper;
+    arguments << NOTES_BINARY << "-platform"
+              << "offscreen";
+    notes.start(arguments.takeFirst(), arguments);
+    if (!notes.waitForStarted())
+        return {};
+    if (!notes.waitForFinished(60000)) {
+        notes.kill();
+        notes.waitForFinished();
+        return {-2, QStringLiteral("notes did not end: a window was shown")};
+    }
+    if (notes.exitStatus() != QProcess::NormalExit)
+        return {-3, QStringLiteral("notes was killed by a signal")};
+    return {notes.exitCode(), QString::fromUtf8(notes.readAllStandardError())};
+}
+
+// The failed start's line: the notebook's full path, the cause in Russian, then in parentheses
+// the engine's own words (some other line from Qt may come before it).
+bool names_cause(const Outcome &outcome, const QString &path, const QString &cause)
+{
+    const QString expected =
+        QString("notes: %1: %2 (").arg(QFileInfo(path).absoluteFilePath(), cause);
+    return outcome.exit_code == 1 &&
+           (outcome.error.startsWith(expected) || outcome.error.contains("\n" + expected));
+}
+
+QByteArray contents_of(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void execute_all(const QString &path, const QStringList &statements)
+{
+    db::Connection conn(path);
+    for (const QString &statement : statements)
+        conn.execute(statement.toUtf8().constData());
+}
+
+const QString foreign_cause =
+    QStringLiteral("Файл принадлежит другой программе: это не записная книжка, и он оставлен как есть");
+
+} // namespace
+
 class TestStartup : public QObject
 {
     Q_OBJECT
@@ -14,6 +74,13 @@ class TestStartup : public QObject
 private slots:
     void unusable_notebook_fails_the_start_data();
     void unusable_notebook_fails_the_start();
+    void another_programs_database_is_left_alone_data();
+    void another_programs_database_is_left_alone();
+    void notebooks_of_other_shapes_open_data();
+    void notebooks_of_other_shapes_open();
+    void missing_index_is_built_from_the_notes();
+    void file_size_limit_fails_the_start();
+    void too_little_memory_fails_the_start();
 };
 
 void TestStartup::unusable_notebook_fails_the_start_data()
@@ -88,6 +155,165 @@ void TestStartup::unusable_notebook_fails_the_start()
         QCOMPARE(file.readAll(), contents);
         QVERIFY(!QFile::exists(notebook.path() + "-journal"));
     }
+}
+
+void TestStartup::another_programs_database_is_left_alone_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QString>("engine_text");
+
+    QTest::newRow("other columns")
+        << QStringList{"CREATE TABLE notes (title TEXT, body TEXT)",
+                       "INSERT INTO notes VALUES ('список', 'молоко')"}
+        << "table notes has no column id";
+    QTest::newRow("no date")
+        << QStringList{"CREATE TABLE notes (id INTEGER PRIMARY KEY, note TEXT)",
+                       "INSERT INTO notes (note) VALUES ('молоко')"}
+        << "table notes has no column date";
+    QTest::newRow("a view")
+        << QStringList{"CREATE TABLE items (a, b)", "CREATE VIEW notes AS SELECT a, b FROM items"}
+        << "notes is a view, not a table";
+    QTest::newRow("a view with the notebook's columns")
+        << QStringList{"CREATE TABLE items (id INTEGER PRIMARY KEY, date TEXT, note TEXT)",
+                       "INSERT INTO items (date, note) VALUES ('2026-01-01 10:00:00', 'x')",
+                       "CREATE VIEW notes AS SELECT id, date, note FROM items"}
+        << "notes is a view, not a table";
+    QTest::newRow("a virtual table with the notebook's columns")
+        << QStringList{"CREATE VIRTUAL TABLE notes USING fts5(id, date, note)"}
+        << "notes is a virtual table";
+    QTest::newRow("name in capitals")
+        << QStringList{"CREATE TABLE NOTES (title TEXT)"} << "table notes has no column id";
+}
+
+void TestStartup::another_programs_database_is_left_alone()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(QString, engine_text);
+
+    test::TempNotebook notebook;
+    execute_all(notebook.path(), statements);
+    const QByteArray before = contents_of(notebook.path());
+    QVERIFY(!before.isEmpty());
+
+    const Outcome outcome = start_notes(notebook.dir());
+    QVERIFY2(names_cause(outcome, notebook.path(), foreign_cause), qPrintable(outcome.error));
+    QVERIFY2(outcome.error.contains("(" + engine_text + ")"), qPrintable(outcome.error));
+    // Not one byte of the other program's file changed, so its own inserts still work.
+    QCOMPARE(contents_of(notebook.path()), before);
+    QVERIFY(!QFile::exists(notebook.path() + "-journal"));
+}
+
+void TestStartup::notebooks_of_other_shapes_open_data()
+{
+    QTest::addColumn<QStringList>("statements");
+
+    QTest::newRow("extra columns")
+        << QStringList{"CREATE TABLE notes (id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                       " date TEXT NOT NULL, note TEXT NOT NULL, colour TEXT, pinned INTEGER)"};
+    QTest::newRow("columns in another order and case")
+        << QStringList{"CREATE TABLE notes (Note TEXT NOT NULL, ID INTEGER PRIMARY KEY "
+                       "AUTOINCREMENT, DATE TEXT NOT NULL)"};
+    QTest::newRow("other tables beside it")
+        << QStringList{"CREATE TABLE notes (id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                       " date TEXT NOT NULL, note TEXT NOT NULL)",
+                       "CREATE TABLE tags (note_id INTEGER, tag TEXT)",
+                       "CREATE VIEW recent AS SELECT * FROM notes"};
+    QTest::newRow("another program's database without notes")
+        << QStringList{"CREATE TABLE settings (key TEXT, value TEXT)",
+                       "INSERT INTO settings VALUES ('theme', 'dark')"};
+}
+
+void TestStartup::notebooks_of_other_shapes_open()
+{
+    QFETCH(QStringList, statements);
+
+    test::TempNotebook notebook;
+    execute_all(notebook.path(), statements);
+    db::Connection conn(notebook.path());
+    db::create_database(conn);
+    const std::int64_t id = db::insert_note(conn, "2026-01-01 10:00:00", "молоко и хлеб");
+    QCOMPARE(db::find_notes(conn, "хлеб").size(), std::size_t(1));
+    QVERIFY(db::update_note_text(conn, id, "только молоко"));
+    QCOMPARE(db::find_notes(conn, "хлеб").size(), std::size_t(0));
+    db::delete_note(conn, id);
+    QCOMPARE(db::list_notes(conn).size(), std::size_t(0));
+    QCOMPARE(test::fts_integrity_problem(conn), QString());
+}
+
+void TestStartup::missing_index_is_built_from_the_notes()
+{
+    // A notebook restored from a dump of its notes alone: the table with rows, no index.
+    test::TempNotebook notebook;
+    QStringList statements{"CREATE TABLE notes (id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                           " date TEXT NOT NULL, note TEXT NOT NULL)"};
+    for (int i = 1; i <= 300; ++i)
+        statements << QString("INSERT INTO notes (date, note) VALUES ('2026-01-01 10:00:00',"
+                              " 'заметка %1 %2')")
+                          .arg(i)
+                          .arg(i % 3 == 0 ? "молоко" : "хлеб");
+    execute_all(notebook.path(), statements);
+
+    {
+        db::Connection conn(notebook.path());
+        db::create_database(conn);
+        QCOMPARE(test::fts_integrity_problem(conn), QString());
+        QCOMPARE(db::find_notes(conn, "молоко").size(), std::size_t(100));
+        // Editing and deleting an old note updates its index entry, which must be there.
+        QVERIFY(db::update_note_text(conn, 3, "теперь хлеб"));
+        db::delete_note(conn, 6);
+        QCOMPARE(db::find_notes(conn, "молоко").size(), std::size_t(98));
+        QCOMPARE(test::fts_integrity_problem(conn), QString());
+
+        // Take note 9 out of the index by hand: a start that rebuilt the index would put it
+        // back, and an index that exists is to be left alone.
+        conn.execute("INSERT INTO notes_fts(notes_fts, rowid, note)"
+                     " SELECT 'delete', id, note FROM notes WHERE id = 9");
+    }
+    db::Connection conn(notebook.path());
+    db::create_database(conn);
+    QCOMPARE(db::find_notes(conn, "молоко").size(), std::size_t(97));
+}
+
+void TestStartup::file_size_limit_fails_the_start()
+{
+    // Too small for a new notebook's schema. The limit's signal, SIGXFSZ, would end the process
+    // unless notes itself ignores it: this process leaves it at its default for the child.
+    test::TempNotebook notebook;
+    const Outcome outcome = start_notes(notebook.dir(), {"prlimit", "--fsize=8192"});
+    QVERIFY2(names_cause(outcome, notebook.path(),
+                         "Файл записной книжки достиг наибольшего размера, который разрешает "
+                         "система"),
+             qPrintable(outcome.error));
+    // The schema's transaction was rolled back: what is left is an empty database.
+    QVERIFY(!QFile::exists(notebook.path() + "-journal"));
+    db::Connection conn(notebook.path());
+    QCOMPARE(test::schema_objects(conn), QStringList());
+}
+
+void TestStartup::too_little_memory_fails_the_start()
+{
+#ifdef NOTES_SANITIZED
+    QSKIP("the sanitizers reserve more address space than any limit would leave");
+#else
+    // A large notebook in a process whose address space is limited, as by `ulimit -v`.
+    test::TempNotebook notebook;
+    {
+        db::Connection conn(notebook.path());
+        db::create_database(conn);
+        conn.execute("BEGIN");
+        const QString text = QString("заметка подлиннее, чтобы список занял память ").repeated(5);
+        for (int i = 0; i < 100000; ++i)
+            db::insert_note(conn, "2026-01-01 10:00:00", text + QString::number(i));
+        conn.execute("COMMIT");
+    }
+    const QByteArray before = contents_of(notebook.path());
+
+    const Outcome outcome = start_notes(notebook.dir(), {"prlimit", "--as=204800000"});
+    QVERIFY2(names_cause(outcome, notebook.path(),
+                         "Не хватает памяти, чтобы прочитать и показать заметки"),
+             qPrintable(outcome.error));
+    QCOMPARE(contents_of(notebook.path()), before);
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

@@ -1,7 +1,11 @@
 // The notebook's schema and note statements: see notebook_db.h.
 #include "notebook_db.h"
 
+#include <QStringList>
+
 #include <sqlite3.h>
+
+#include <csignal>
 
 namespace db {
 
@@ -53,17 +57,76 @@ const char *const search_statement =
 
 std::unique_ptr<Connection> open_notebook(const QString &path)
 {
+    // A write past the process's file-size limit raises SIGXFSZ, whose default action ends the
+    // process before the engine can roll the change back and report it; ignored, the write
+    // fails with EFBIG like any other, and the user keeps what was typed.
+    std::signal(SIGXFSZ, SIG_IGN);
     auto conn = std::make_unique<Connection>(path);
     conn->set_busy_timeout(5000);
     return conn;
 }
 
+namespace {
+
+// Throws Error with Cause::foreign when the file holds a notes that is not a notebook's table:
+// the triggers that create_database adds would break the other program's own inserts for good.
+void refuse_foreign_notes(Connection &conn)
+{
+    // Names are matched as the engine matches them: without regard to ASCII case.
+    Statement object(conn,
+                     "SELECT type, coalesce(sql, '') FROM sqlite_master"
+                     " WHERE name = 'notes' COLLATE NOCASE",
+                     false);
+    if (!object.step())
+        return;
+    const auto foreign = [](const std::string &why) {
+        return Error(SQLITE_ERROR, why, Cause::foreign);
+    };
+    if (object.column_text(0) != QLatin1String("table"))
+        throw foreign("notes is a " + object.column_text(0).toStdString() + ", not a table");
+    if (object.column_text(1).startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive))
+        throw foreign("notes is a virtual table");
+
+    Statement columns(conn, "SELECT lower(name) FROM pragma_table_info('notes')", false);
+    QStringList names;
+    while (columns.step())
+        names << columns.column_text(0);
+    for (const char *needed : {"id", "date", "note"}) {
+        if (!names.contains(QLatin1String(needed)))
+            throw foreign(std::string("table notes has no column ") + needed);
+    }
+}
+
+bool has_object(Connection &conn, const char *name)
+{
+    Statement object(conn, "SELECT 1 FROM sqlite_master WHERE name = ? COLLATE NOCASE", false);
+    object.bind(1, QString::fromLatin1(name));
+    return object.step();
+}
+
+bool has_notes(Connection &conn)
+{
+    Statement any(conn, "SELECT 1 FROM notes LIMIT 1", false);
+    return any.step();
+}
+
+} // namespace
+
 void create_database(Connection &conn)
 {
+    refuse_foreign_notes(conn);
+    const bool had_index = has_object(conn, "notes_fts");
+
     // Each statement runs in autocommit mode, so whatever succeeded stays committed even when
     // a later one fails.
     for (const char *statement : schema)
         conn.execute(statement);
+
+    // An index made next to notes that are already there (a notebook restored from a dump of
+    // its table) starts empty: its notes could not be found, and the 'delete' of their edits
+    // would corrupt it. An index that existed is left alone.
+    if (!had_index && has_notes(conn))
+        conn.execute("INSERT INTO notes_fts(notes_fts) VALUES ('rebuild')");
 }
 
 NoteRows list_notes(Connection &conn)
@@ -123,29 +186,61 @@ QString quote_search_terms(const QString &query)
     return quoted;
 }
 
+namespace {
+
+[[noreturn]] void refuse_unchanged()
+{
+    throw Error(SQLITE_CONSTRAINT_TRIGGER, "the statement changed no row", Cause::refused);
+}
+
+bool note_exists(Connection &conn, std::int64_t id)
+{
+    auto statement = conn.cached("SELECT 1 FROM notes WHERE id = ?");
+    statement->bind(1, id);
+    return statement->step();
+}
+
+} // namespace
+
 std::int64_t insert_note(Connection &conn, const QString &date, const QString &note)
 {
     auto statement = conn.cached("INSERT INTO notes (date, note) VALUES (?, ?)");
     statement->bind(1, date);
     statement->bind(2, note);
     statement->run();
+    // A statement can run to its end and store nothing: a trigger with RAISE(IGNORE) in a
+    // notebook made by hand or by another program. Saying nothing would pass that off as done.
+    if (conn.changes() == 0)
+        refuse_unchanged();
     return sqlite3_last_insert_rowid(conn.handle());
 }
 
 bool update_note_text(Connection &conn, std::int64_t id, const QString &note)
 {
-    auto statement = conn.cached("UPDATE notes SET note = ? WHERE id = ?");
-    statement->bind(1, note);
-    statement->bind(2, id);
-    statement->run();
-    return sqlite3_changes(conn.handle()) > 0;
+    {
+        auto statement = conn.cached("UPDATE notes SET note = ? WHERE id = ?");
+        statement->bind(1, note);
+        statement->bind(2, id);
+        statement->run();
+    }
+    if (conn.changes() > 0)
+        return true;
+    if (note_exists(conn, id))
+        refuse_unchanged();
+    return false;
 }
 
 void delete_note(Connection &conn, std::int64_t id)
 {
-    auto statement = conn.cached("DELETE FROM notes WHERE id = ?");
-    statement->bind(1, id);
-    statement->run();
+    {
+        auto statement = conn.cached("DELETE FROM notes WHERE id = ?");
+        statement->bind(1, id);
+        statement->run();
+    }
+    // A note that is gone already (another copy deleted it) is what the user asked for; one
+    // that is still there is not.
+    if (conn.changes() == 0 && note_exists(conn, id))
+        refuse_unchanged();
 }
 
 } // namespace db

@@ -18,7 +18,9 @@ extern const char *const search_statement;
 std::unique_ptr<Connection> open_notebook(const QString &path);
 
 // Ensures the table, the full-text index and the triggers that keep it in step. Objects that
-// already exist are left as they are.
+// already exist are left as they are; an index made over notes already there is filled from
+// them. A file whose notes is another program's (a view, or a table without the columns id,
+// date and note) throws Error with Cause::foreign before anything is written.
 void create_database(Connection &conn);
 
 // Every note, latest date stamp first.
@@ -36,10 +38,12 @@ NoteRows find_notes(Connection &conn, const QString &text);
 // refuses as a query expression ("e-mail", "10:30", a lone NOT) still finds the words it holds.
 QString quote_search_terms(const QString &query);
 
-// Each change below is its own transaction, committed when the call returns.
+// Each change below is its own transaction, committed when the call returns. A change that ran
+// but stored nothing (a trigger in the file ignored it) throws Error with Cause::refused.
 std::int64_t insert_note(Connection &conn, const QString &date, const QString &note);
 // False when there is no note with that id (another copy of the program deleted it).
 bool update_note_text(Connection &conn, std::int64_t id, const QString &note);
+// Deleting a note that is gone already is no failure.
 void delete_note(Connection &conn, std::int64_t id);
 
 } // namespace db

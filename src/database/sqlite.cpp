@@ -37,6 +37,8 @@ Cause Error::cause_of_code(int code)
         return Cause::corrupt;
     case SQLITE_CANTOPEN:
         return Cause::cant_open;
+    case SQLITE_NOMEM:
+        return Cause::out_of_memory;
     default:
         return Cause::other;
     }
@@ -208,6 +210,11 @@ void Connection::execute(const char *sql)
         const int code = sqlite3_extended_errcode(db_);
         throw Error(code, text, cause_of_failure(code));
     }
+}
+
+int Connection::changes() const
+{
+    return sqlite3_changes(db_);
 }
 
 CachedStatement Connection::cached(const char *sql)

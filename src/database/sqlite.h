@@ -29,6 +29,9 @@ enum class Cause {
     io,             // any other input/output error
     corrupt,        // damaged, or not an SQLite database at all
     cant_open,      // the file can't be opened or created
+    foreign,        // an SQLite database of another program, whose table notes is not ours
+    refused,        // the statement ran but changed nothing (a trigger in the file ignored it)
+    out_of_memory,  // not enough memory for the notes
     other,
 };
 
@@ -120,6 +123,10 @@ public:
 
     // Runs one or more statements that take no parameters.
     void execute(const char *sql);
+
+    // The number of rows the last finished INSERT, UPDATE or DELETE changed itself (not
+    // counting what its triggers did).
+    int changes() const;
 
     // A statement prepared on first use and kept for the connection's life. sql must be a
     // fixed text of the program: the cache is keyed on it.

@@ -24,6 +24,11 @@ constexpr Sentence sentences[] = {
     {db::Cause::io, u"Ошибка ввода-вывода при обращении к файлу записной книжки"},
     {db::Cause::corrupt, u"Файл записной книжки повреждён или не является записной книжкой"},
     {db::Cause::cant_open, u"Не удаётся открыть или создать файл записной книжки"},
+    {db::Cause::foreign,
+     u"Файл принадлежит другой программе: это не записная книжка, и он оставлен как есть"},
+    {db::Cause::refused,
+     u"Записная книжка отклонила изменение: его отменил триггер в файле, ничего не сохранено"},
+    {db::Cause::out_of_memory, u"Не хватает памяти, чтобы прочитать и показать заметки"},
     {db::Cause::other, u"Ошибка базы данных"},
 };
 
@@ -41,6 +46,12 @@ QString full_path(const QString &path)
     return QFileInfo(path).absoluteFilePath();
 }
 
+QString startup_line(db::Cause cause, const QString &engine_text, const QString &database_path)
+{
+    return QStringLiteral("notes: %1: %2 (%3)")
+        .arg(full_path(database_path), sentence(cause), engine_text);
+}
+
 } // namespace
 
 QString reason(const db::Error &error, const QString &database_path)
@@ -53,8 +64,12 @@ QString reason(const db::Error &error, const QString &database_path)
 
 QString startup_message(const db::Error &error, const QString &database_path)
 {
-    return QStringLiteral("notes: %1: %2 (%3)")
-        .arg(full_path(database_path), sentence(error.cause()), error.message());
+    return startup_line(error.cause(), error.message(), database_path);
+}
+
+QString startup_out_of_memory(const QString &database_path)
+{
+    return startup_line(db::Cause::out_of_memory, QStringLiteral("out of memory"), database_path);
 }
 
 } // namespace failure_text

@@ -17,4 +17,7 @@ QString reason(const db::Error &error, const QString &database_path);
 // notebook's full path, the cause and the engine's text.
 QString startup_message(const db::Error &error, const QString &database_path);
 
+// The same line for a start that ran out of memory while it read and listed the notes.
+QString startup_out_of_memory(const QString &database_path);
+
 } // namespace failure_text

@@ -8,6 +8,7 @@
 #include <QStyle>
 
 #include <cstdio>
+#include <new>
 
 int main(int argc, char *argv[])
 {
@@ -28,6 +29,12 @@ int main(int argc, char *argv[])
     } catch (const db::Error &error) {
         std::fprintf(stderr, "%s\n",
                      failure_text::startup_message(error, database_path).toUtf8().constData());
+        return 1;
+    } catch (const std::bad_alloc &) {
+        // A notebook too large for the memory the process may have is a failed start like any
+        // other, with a line that says so, rather than an abort. Nothing was written yet.
+        std::fprintf(stderr, "%s\n",
+                     failure_text::startup_out_of_memory(database_path).toUtf8().constData());
         return 1;
     }
     window->show();

@@ -2,6 +2,7 @@
 #include "notebook_app.h"
 
 #include "failure_text.h"
+#include "memory_room.h"
 #include "note_dialogs.h"
 #include "note_list.h"
 #include "note_text.h"
@@ -110,8 +111,11 @@ NotebookApp::NotebookApp(const QString &database_path, QWidget *parent)
     add_shortcuts();
 
     // Unlike load_notes, a notebook that can't be read at start-up is a failed start: the
-    // error goes to the caller instead of a message box over a window nobody sees yet.
-    fill_table(db::list_notes(*conn));
+    // error goes to the caller instead of a message box over a window nobody sees yet. So is
+    // one too large for the memory the process may have (std::bad_alloc).
+    const db::NoteRows rows = db::list_notes(*conn);
+    memory_room::ensure(memory_room::needed_for(rows));
+    fill_table(rows);
 }
 
 NotebookApp::~NotebookApp() = default;

@@ -23,7 +23,8 @@ class NotebookApp : public QMainWindow
 
 public:
     // Opens the notebook at database_path. Throws db::Error when it can't be opened, its schema
-    // can't be created or its notes can't be read; no window exists then.
+    // can't be created or its notes can't be read, and std::bad_alloc when there is not enough
+    // memory to list them; no window exists then.
     explicit NotebookApp(const QString &database_path = QStringLiteral("notebook.db"),
                          QWidget *parent = nullptr);
     ~NotebookApp() override;
