@@ -142,9 +142,11 @@ NoteRows search_notes(Connection &conn, const QString &query)
     return read_rows(*statement);
 }
 
-NoteRows find_notes(Connection &conn, const QString &text)
+NoteRows find_notes(Connection &conn, const QString &text, QString *matched)
 {
     try {
+        if (matched)
+            *matched = text;
         return search_notes(conn, text);
     } catch (const Error &error) {
         // A query FTS5 can't parse is a generic SQLITE_ERROR; searching for its terms as plain
@@ -155,6 +157,8 @@ NoteRows find_notes(Connection &conn, const QString &text)
     }
     // Text of separators alone (NUL characters, say) holds no word, so nothing matches.
     const QString words = quote_search_terms(text);
+    if (matched)
+        *matched = words;
     if (words.isEmpty())
         return {};
     return search_notes(conn, words);

@@ -31,8 +31,9 @@ NoteRows search_notes(Connection &conn, const QString &query);
 
 // What the search field shows for text: the notes matching it as an FTS5 query, or, when FTS5
 // refuses it as a query expression ("e-mail", "10:30", a lone NOT), the notes holding its
-// terms as words. Throws Error only when the notebook can't be searched at all.
-NoteRows find_notes(Connection &conn, const QString &text);
+// terms as words. Throws Error only when the notebook can't be searched at all. matched, when
+// given, receives the query expression that was run: text itself or its quoted terms.
+NoteRows find_notes(Connection &conn, const QString &text, QString *matched = nullptr);
 
 // query with every white-space separated term turned into a quoted phrase, so that text FTS5
 // refuses as a query expression ("e-mail", "10:30", a lone NOT) still finds the words it holds.

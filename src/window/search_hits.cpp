@@ -1,0 +1,557 @@
+// The search's words in a note: see search_hits.h.
+#include "search_hits.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace search_hits {
+
+namespace {
+
+// unicode61's default token characters: the categories L*, N* and Co, and the combining marks
+// (Mn), which it keeps inside a word so that it can take them off.
+bool is_token_char(uint c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Modifier:
+    case QChar::Letter_Other:
+    case QChar::Number_DecimalDigit:
+    case QChar::Number_Letter:
+    case QChar::Number_Other:
+    case QChar::Other_PrivateUse:
+    case QChar::Mark_NonSpacing:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool is_combining_diacritic(uint c)
+{
+    return c >= 0x0300 && c <= 0x036f;
+}
+
+// A character as the index compares it, or 0 when it drops out of the word. Lower case; a
+// Latin letter that carries one diacritic becomes its plain letter, while one with two keeps
+// them (remove_diacritics=1), and so do the Cyrillic letters: ё, й stay themselves.
+uint fold(uint c)
+{
+    const uint lower = QChar::toLower(c);
+    if (is_combining_diacritic(lower))
+        return 0;
+    if (lower >= 0x80 && QChar::decompositionTag(lower) == QChar::Canonical) {
+        const QString parts = QChar::decomposition(lower);
+        if (parts.size() == 2 && parts[0].unicode() < 0x80 && parts[0].isLetter() &&
+            is_combining_diacritic(parts[1].unicode()))
+            return parts[0].unicode();
+    }
+    return lower;
+}
+
+// The query language's tokens, as FTS5's own lexer reads them.
+enum class Kind {
+    word, // a bareword or a quoted string
+    open,
+    close,
+    open_brace,
+    close_brace,
+    colon,
+    comma,
+    plus,
+    star,
+    minus,
+    caret,
+    and_op,
+    or_op,
+    not_op,
+    end,
+    error,
+};
+
+struct Lexeme
+{
+    Kind kind = Kind::end;
+    QString text;
+    bool quoted = false;
+};
+
+bool is_query_space(QChar c)
+{
+    // FTS5 skips these four alone; any other white space is part of a word or an error.
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
+           c == QLatin1Char('\r');
+}
+
+bool is_bareword_char(QChar c)
+{
+    const ushort u = c.unicode();
+    return u >= 0x80 || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') ||
+           (u >= '0' && u <= '9') || u == '_' || u == 0x1a;
+}
+
+std::vector<Lexeme> lex(const QString &query)
+{
+    std::vector<Lexeme> lexemes;
+    int i = 0;
+    const int n = query.size();
+    while (true) {
+        while (i < n && is_query_space(query[i]))
+            ++i;
+        if (i == n)
+            break;
+        const QChar c = query[i];
+        Lexeme lexeme;
+        switch (c.unicode()) {
+        case '(': lexeme.kind = Kind::open; break;
+        case ')': lexeme.kind = Kind::close; break;
+        case '{': lexeme.kind = Kind::open_brace; break;
+        case '}': lexeme.kind = Kind::close_brace; break;
+        case ':': lexeme.kind = Kind::colon; break;
+        case ',': lexeme.kind = Kind::comma; break;
+        case '+': lexeme.kind = Kind::plus; break;
+        case '*': lexeme.kind = Kind::star; break;
+        case '-': lexeme.kind = Kind::minus; break;
+        case '^': lexeme.kind = Kind::caret; break;
+        default: break;
+        }
+        if (lexeme.kind != Kind::end) {
+            ++i;
+        } else if (c == QLatin1Char('"')) {
+            // A quoted string; "" stands for one double quote.
+            lexeme.kind = Kind::word;
+            lexeme.quoted = true;
+            ++i;
+            bool closed = false;
+            while (i < n) {
+                if (query[i] == QLatin1Char('"')) {
+                    if (i + 1 < n && query[i + 1] == QLatin1Char('"')) {
+                        lexeme.text += QLatin1Char('"');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                lexeme.text += query[i++];
+            }
+            if (!closed)
+                lexeme.kind = Kind::error;
+        } else if (is_bareword_char(c)) {
+            const int start = i;
+            while (i < n && is_bareword_char(query[i]))
+                ++i;
+            lexeme.kind = Kind::word;
+            lexeme.text = query.mid(start, i - start);
+            if (lexeme.text == QLatin1String("AND"))
+                lexeme.kind = Kind::and_op;
+            else if (lexeme.text == QLatin1String("OR"))
+                lexeme.kind = Kind::or_op;
+            else if (lexeme.text == QLatin1String("NOT"))
+                lexeme.kind = Kind::not_op;
+        } else {
+            lexeme.kind = Kind::error;
+        }
+        lexemes.push_back(lexeme);
+        if (lexeme.kind == Kind::error)
+            return lexemes;
+    }
+    lexemes.push_back(Lexeme{});
+    return lexemes;
+}
+
+struct Term
+{
+    QString folded;
+    bool prefix = false;
+};
+
+} // namespace
+
+struct Query::Node
+{
+    enum class Kind { phrase, all, any, but_not, never };
+    Kind kind = Kind::never;
+    std::vector<Term> terms; // a phrase's words, in order
+    bool at_start = false;   // ^phrase: only as the note's first words
+    std::unique_ptr<Node> left;
+    std::unique_ptr<Node> right;
+};
+
+namespace {
+
+using Node = Query::Node;
+using NodePtr = std::unique_ptr<Node>;
+
+struct ParseError
+{
+};
+
+// Recursive descent over FTS5's grammar, with its precedence: NOT binds tighter than AND, AND
+// tighter than OR, and words side by side (an implicit AND) tightest of all, so "a NOT b c"
+// is "a NOT (b AND c)". A phrase of no words (a quoted string of punctuation) drops out of
+// words side by side, and matches nothing where it stands alone, as in FTS5.
+class Parser
+{
+public:
+    explicit Parser(std::vector<Lexeme> lexemes) : lexemes_(std::move(lexemes)) {}
+
+    NodePtr parse()
+    {
+        NodePtr root = expression(0);
+        if (peek().kind != Kind::end)
+            throw ParseError{};
+        return root;
+    }
+
+private:
+    const Lexeme &peek(std::size_t ahead = 0) const
+    {
+        const std::size_t at = std::min(position_ + ahead, lexemes_.size() - 1);
+        return lexemes_[at];
+    }
+    const Lexeme &take() { return lexemes_[std::min(position_++, lexemes_.size() - 1)]; }
+    void expect(Kind kind)
+    {
+        if (take().kind != kind)
+            throw ParseError{};
+    }
+
+    static int precedence(Kind kind)
+    {
+        switch (kind) {
+        case Kind::or_op: return 1;
+        case Kind::and_op: return 2;
+        case Kind::not_op: return 3;
+        default: return -1;
+        }
+    }
+
+    NodePtr expression(int lowest)
+    {
+        NodePtr left = primary();
+        while (true) {
+            const Kind op = peek().kind;
+            const int level = precedence(op);
+            if (level < 0 || level < lowest)
+                return left;
+            take();
+            NodePtr right = expression(level + 1);
+            left = combine(op, std::move(left), std::move(right));
+        }
+    }
+
+    static NodePtr combine(Kind op, NodePtr left, NodePtr right)
+    {
+        auto node = std::make_unique<Node>();
+        node->kind = op == Kind::or_op    ? Node::Kind::any
+                     : op == Kind::and_op ? Node::Kind::all
+                                          : Node::Kind::but_not;
+        node->left = std::move(left);
+        node->right = std::move(right);
+        return node;
+    }
+
+    bool at_column_filter() const
+    {
+        const Kind kind = peek().kind;
+        return kind == Kind::minus || kind == Kind::open_brace ||
+               (kind == Kind::word && peek(1).kind == Kind::colon);
+    }
+
+    bool at_phrase() const
+    {
+        const Kind kind = peek().kind;
+        return kind == Kind::word || kind == Kind::caret || at_column_filter();
+    }
+
+    NodePtr primary()
+    {
+        if (peek().kind == Kind::open) {
+            take();
+            NodePtr inner = expression(0);
+            expect(Kind::close);
+            return inner;
+        }
+        if (at_column_filter()) {
+            const bool searched = column_filter();
+            if (peek().kind == Kind::open) {
+                take();
+                NodePtr inner = expression(0);
+                expect(Kind::close);
+                return searched ? std::move(inner) : never();
+            }
+            NodePtr first = near_set();
+            return word_list(searched ? std::move(first) : never());
+        }
+        if (!at_phrase())
+            throw ParseError{};
+        return word_list(near_set());
+    }
+
+    // Phrases side by side, each with its own column filter: all must match. A phrase of no
+    // words drops out of the list; a list of nothing but such phrases matches nothing.
+    NodePtr word_list(NodePtr first)
+    {
+        NodePtr list = std::move(first);
+        while (at_phrase()) {
+            bool searched = true;
+            if (at_column_filter())
+                searched = column_filter();
+            NodePtr next = near_set();
+            if (!searched)
+                next = never();
+            if (!next)
+                continue;
+            list = list ? combine(Kind::and_op, std::move(list), std::move(next)) : std::move(next);
+        }
+        return list ? std::move(list) : never();
+    }
+
+    static NodePtr never()
+    {
+        return std::make_unique<Node>();
+    }
+
+    // "note:", "{note}:", "-note:" or "-{note}:"; true when the note column stays searched.
+    // The index has that one column, so any other name is an error.
+    bool column_filter()
+    {
+        bool excluded = false;
+        if (peek().kind == Kind::minus) {
+            take();
+            excluded = true;
+        }
+        if (peek().kind == Kind::open_brace) {
+            take();
+            if (peek().kind != Kind::word)
+                throw ParseError{};
+            while (peek().kind == Kind::word)
+                column_name(take());
+            expect(Kind::close_brace);
+        } else if (peek().kind == Kind::word) {
+            column_name(take());
+        } else {
+            throw ParseError{};
+        }
+        expect(Kind::colon);
+        return !excluded;
+    }
+
+    static void column_name(const Lexeme &name)
+    {
+        if (name.text.compare(QLatin1String("note"), Qt::CaseInsensitive) != 0)
+            throw ParseError{};
+    }
+
+    NodePtr near_set()
+    {
+        bool at_start = false;
+        if (peek().kind == Kind::caret) {
+            take();
+            at_start = true;
+        } else if (peek().kind == Kind::word && !peek().quoted &&
+                   peek().text == QLatin1String("NEAR") && peek(1).kind == Kind::open) {
+            // NEAR's distances are not followed here: such a query marks nothing.
+            throw ParseError{};
+        }
+        std::vector<Term> terms = phrase();
+        if (terms.empty())
+            return nullptr;
+        auto node = std::make_unique<Node>();
+        node->kind = Node::Kind::phrase;
+        node->terms = std::move(terms);
+        node->at_start = at_start;
+        return node;
+    }
+
+    // Words joined by "+" make one phrase; "*" after a word makes its last token a prefix.
+    std::vector<Term> phrase()
+    {
+        std::vector<Term> terms;
+        while (true) {
+            const Lexeme &word = take();
+            if (word.kind != Kind::word)
+                throw ParseError{};
+            const QVector<Token> tokens = tokenize(word.text);
+            for (const Token &token : tokens)
+                terms.push_back(Term{token.folded, false});
+            if (peek().kind == Kind::star) {
+                take();
+                if (!tokens.isEmpty())
+                    terms.back().prefix = true;
+            }
+            if (peek().kind != Kind::plus)
+                return terms;
+            take();
+        }
+    }
+
+    std::vector<Lexeme> lexemes_;
+    std::size_t position_ = 0;
+};
+
+struct Instance
+{
+    int first = 0; // token index
+    int last = 0;
+};
+
+bool term_matches(const Term &term, const QString &token)
+{
+    return term.prefix ? token.startsWith(term.folded) : token == term.folded;
+}
+
+std::vector<Instance> phrase_instances(const Node &node, const QVector<Token> &tokens)
+{
+    std::vector<Instance> found;
+    const int length = static_cast<int>(node.terms.size());
+    const int last_start = node.at_start ? 0 : tokens.size() - length;
+    for (int first = 0; first <= last_start && first + length <= tokens.size(); ++first) {
+        bool all = true;
+        for (int k = 0; k < length && all; ++k)
+            all = term_matches(node.terms[k], tokens[first + k].folded);
+        if (all)
+            found.push_back(Instance{first, first + length - 1});
+    }
+    return found;
+}
+
+bool node_matches(const Node &node, const QVector<Token> &tokens)
+{
+    switch (node.kind) {
+    case Node::Kind::phrase:
+        return !phrase_instances(node, tokens).empty();
+    case Node::Kind::all:
+        return node_matches(*node.left, tokens) && node_matches(*node.right, tokens);
+    case Node::Kind::any:
+        return node_matches(*node.left, tokens) || node_matches(*node.right, tokens);
+    case Node::Kind::but_not:
+        return node_matches(*node.left, tokens) && !node_matches(*node.right, tokens);
+    case Node::Kind::never:
+        return false;
+    }
+    return false;
+}
+
+// FTS5 keeps the positions of the phrases whose branch decided the match, and clears those of
+// a branch that failed and of everything on the right of a NOT.
+void collect(const Node &node, const QVector<Token> &tokens, std::vector<Instance> &found)
+{
+    if (!node_matches(node, tokens))
+        return;
+    switch (node.kind) {
+    case Node::Kind::phrase: {
+        const std::vector<Instance> instances = phrase_instances(node, tokens);
+        found.insert(found.end(), instances.begin(), instances.end());
+        return;
+    }
+    case Node::Kind::all:
+    case Node::Kind::any:
+        collect(*node.left, tokens, found);
+        collect(*node.right, tokens, found);
+        return;
+    case Node::Kind::but_not:
+        collect(*node.left, tokens, found);
+        return;
+    case Node::Kind::never:
+        return;
+    }
+}
+
+} // namespace
+
+QVector<Token> tokenize(const QString &text)
+{
+    QVector<Token> tokens;
+    Token current;
+    bool in_token = false;
+    const int n = text.size();
+    for (int i = 0; i < n;) {
+        uint c = text[i].unicode();
+        int width = 1;
+        if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            width = 2;
+        }
+        if (is_token_char(c)) {
+            if (!in_token) {
+                current = Token{i, i, QString()};
+                in_token = true;
+            }
+            if (const uint folded = fold(c)) {
+                if (QChar::requiresSurrogates(folded)) {
+                    current.folded += QChar(QChar::highSurrogate(folded));
+                    current.folded += QChar(QChar::lowSurrogate(folded));
+                } else {
+                    current.folded += QChar(static_cast<ushort>(folded));
+                }
+            }
+            current.end = i + width;
+        } else if (in_token) {
+            tokens.push_back(current);
+            in_token = false;
+        }
+        i += width;
+    }
+    if (in_token)
+        tokens.push_back(current);
+    return tokens;
+}
+
+Query::Query() = default;
+Query::~Query() = default;
+Query::Query(Query &&) noexcept = default;
+Query &Query::operator=(Query &&) noexcept = default;
+
+Query::Query(std::unique_ptr<Node> root, bool valid) : root_(std::move(root)), valid_(valid) {}
+
+Query Query::parse(const QString &expression)
+{
+    std::vector<Lexeme> lexemes = lex(expression);
+    if (!lexemes.empty() && lexemes.back().kind == Kind::error)
+        return Query();
+    try {
+        return Query(Parser(std::move(lexemes)).parse(), true);
+    } catch (const ParseError &) {
+        return Query();
+    }
+}
+
+bool Query::is_valid() const
+{
+    return valid_;
+}
+
+bool Query::matches(const QString &text) const
+{
+    return root_ && node_matches(*root_, tokenize(text));
+}
+
+QVector<Span> Query::hits(const QString &text) const
+{
+    QVector<Span> spans;
+    if (!root_)
+        return spans;
+    const QVector<Token> tokens = tokenize(text);
+    std::vector<Instance> found;
+    collect(*root_, tokens, found);
+    std::sort(found.begin(), found.end(),
+              [](const Instance &a, const Instance &b) { return a.first < b.first; });
+    // Merged as highlight() merges them: an instance that starts inside the one before
+    // extends it; one that starts after it, even right after, is a span of its own.
+    for (std::size_t i = 0; i < found.size();) {
+        int first = found[i].first;
+        int last = found[i].last;
+        for (++i; i < found.size() && found[i].first <= last; ++i)
+            last = std::max(last, found[i].last);
+        spans.push_back(Span{tokens[first].start, tokens[last].end});
+    }
+    return spans;
+}
+
+} // namespace search_hits

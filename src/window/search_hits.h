@@ -1,0 +1,69 @@
+// Which words of a note a search matched, worked out as the full-text index works them out:
+// the index's tokenizer (unicode61 with its default options) and FTS5's query language.
+#pragma once
+
+#include <QString>
+#include <QVector>
+
+#include <memory>
+
+namespace search_hits {
+
+// One word of a text as the index sees it: where it stands (UTF-16 positions, end exclusive)
+// and its folded form (lower case, diacritics of Latin letters removed).
+struct Token
+{
+    int start = 0;
+    int end = 0;
+    QString folded;
+};
+
+// A stretch of text to mark: UTF-16 positions, end exclusive.
+struct Span
+{
+    int start = 0;
+    int end = 0;
+    bool operator==(const Span &other) const
+    {
+        return start == other.start && end == other.end;
+    }
+};
+
+// The words of text: runs of letters, digits, private-use characters and combining marks;
+// everything else separates them.
+QVector<Token> tokenize(const QString &text);
+
+// An FTS5 query expression, parsed once per search and applied to each note shown.
+class Query
+{
+public:
+    // A query that matches nothing.
+    Query();
+    ~Query();
+    Query(Query &&) noexcept;
+    Query &operator=(Query &&) noexcept;
+
+    // expression as FTS5 reads it. A text FTS5 would refuse, or one that uses NEAR (whose
+    // distances this code does not follow), gives a query that is not valid and marks nothing.
+    static Query parse(const QString &expression);
+
+    bool is_valid() const;
+    // Whether the index would return a note with this text for the query.
+    bool matches(const QString &text) const;
+    // What FTS5's highlight() marks in text: every instance of each phrase that counts for the
+    // match (not those of a branch that failed, nor those under NOT), overlapping instances
+    // merged, in order. Empty when the text does not match. Under OR, highlight() marks a
+    // branch only where its cursor happens to stand, which depends on the other notes; here
+    // every branch that matched is marked, and nothing under a NOT.
+    QVector<Span> hits(const QString &text) const;
+
+    struct Node;
+
+private:
+    explicit Query(std::unique_ptr<Node> root, bool valid);
+
+    std::unique_ptr<Node> root_;
+    bool valid_ = false;
+};
+
+} // namespace search_hits
