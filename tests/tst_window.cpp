@@ -241,7 +241,8 @@ void TestWindow::hostile_search_texts()
 
     search()->setText(text);
     QCOMPARE(search()->text(), text);
-    QCOMPARE(search()->toolTip(), QString());
+    QVERIFY(!search()->toolTip().startsWith("Не удалось"));
+    QVERIFY(search()->styleSheet().isEmpty());
     QCOMPARE(shown_notes(), expected);
     QCOMPARE(test::stored_notes(window->connection()).size(), 3);
 }
@@ -269,11 +270,14 @@ void TestWindow::search_blocked_by_a_lock_marks_the_field()
                                             lock.left(lock.indexOf('('))),
              qPrintable(search()->toolTip()));
     QVERIFY(!search()->styleSheet().isEmpty());
+    // A screen reader hears the failure too; the query forms of the tooltip step aside.
+    QCOMPARE(search()->accessibleDescription(), search()->toolTip());
     QCOMPARE(shown_notes(), (QStringList{"another", "locked out"}));
 
     other->execute("ROLLBACK");
     QTest::keyClick(search(), Qt::Key_Backspace);
-    QCOMPARE(search()->toolTip(), QString());
+    QVERIFY(search()->toolTip().contains("слово*"));
+    QCOMPARE(search()->accessibleDescription(), search()->placeholderText());
     QVERIFY(search()->styleSheet().isEmpty());
 }
 

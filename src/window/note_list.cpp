@@ -1,20 +1,27 @@
 // The note list's own behaviour: see note_list.h.
 #include "note_list.h"
 
+#include "hit_delegate.h"
+#include "list_hints.h"
+
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QStyle>
 #include <QTableWidget>
 #include <QTextDocument>
 #include <QToolTip>
 
 NoteList::NoteList(QTableWidget *table, QLineEdit *search_input)
-    : QObject(table), table_(table), search_input_(search_input)
+    : QObject(table), table_(table), search_input_(search_input),
+      delegate_(new HitDelegate(this))
 {
+    table_->setItemDelegateForColumn(2, delegate_);
     table_->installEventFilter(this);
     // Tooltip and mouse context-menu events go to the viewport, not to the table itself.
     table_->viewport()->installEventFilter(this);
@@ -24,6 +31,21 @@ NoteList::NoteList(QTableWidget *table, QLineEdit *search_input)
 void NoteList::show_from_top()
 {
     table_->scrollToTop();
+}
+
+void NoteList::show_result(const QString &search, const QString &matched)
+{
+    search_ = search;
+    if (search.isEmpty())
+        delegate_->clear_query();
+    else
+        delegate_->set_query(matched);
+    table_->viewport()->update();
+}
+
+QString NoteList::empty_text() const
+{
+    return search_.isEmpty() ? list_hints::empty_notebook() : list_hints::nothing_found(search_);
 }
 
 bool NoteList::is_cut(const QModelIndex &index) const
@@ -47,8 +69,19 @@ bool NoteList::eventFilter(QObject *watched, QEvent *event)
                enter_from_search(*static_cast<QKeyEvent *>(event));
     }
     switch (event->type()) {
+    case QEvent::Paint:
+        return watched == table_->viewport() && paint_empty_text(watched, event);
     case QEvent::ToolTip:
         return watched == table_->viewport() && show_tooltip(event);
+    case QEvent::KeyRelease: {
+        // On the release: a tooltip hides at any key event, so one shown on the press would be
+        // gone before the key is up. Moving on (or Escape) hides it again.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (watched == table_ && key->key() == Qt::Key_Space &&
+            key->modifiers() == Qt::NoModifier && !key->isAutoRepeat())
+            show_current_note();
+        return false;
+    }
     case QEvent::ContextMenu:
         return open_context_menu(event);
     case QEvent::FocusIn: {
@@ -85,6 +118,37 @@ bool NoteList::show_tooltip(QEvent *event)
     return true;
 }
 
+void NoteList::show_current_note()
+{
+    // The whole note, where the hover tooltip would show it, for a reader without a mouse.
+    const int row = table_->currentRow();
+    const QTableWidgetItem *item = row >= 0 ? table_->item(row, 2) : nullptr;
+    if (!item)
+        return;
+    const QRect cell = table_->visualItemRect(item);
+    QToolTip::showText(table_->viewport()->mapToGlobal(cell.bottomLeft()),
+                       tooltip_text(item->text()), table_->viewport(), cell);
+}
+
+bool NoteList::paint_empty_text(QObject *viewport, QEvent *event)
+{
+    if (painting_ || table_->rowCount() > 0)
+        return false;
+    // The table paints first (its grid, nothing else without rows); the text goes on top.
+    painting_ = true;
+    QCoreApplication::sendEvent(viewport, event);
+    painting_ = false;
+
+    auto *widget = static_cast<QWidget *>(viewport);
+    QPainter painter(widget);
+    painter.setPen(widget->palette().color(QPalette::PlaceholderText));
+    const QFontMetrics metrics = widget->fontMetrics();
+    const int margin = metrics.height();
+    const QRect room = widget->rect().adjusted(margin, margin, -margin, -margin);
+    painter.drawText(room, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, empty_text());
+    return true;
+}
+
 QString NoteList::tooltip_text(const QString &text)
 {
     // Rich text, so that long lines wrap; the note's own characters are escaped and its line
@@ -106,8 +170,18 @@ QString NoteList::tooltip_text(const QString &text)
 void NoteList::enter_by_tab()
 {
     // What Enter, F2 and Delete act on must be highlighted, not merely tinted as current.
-    if (table_->rowCount() == 0 || table_->selectionModel()->hasSelection())
+    if (table_->rowCount() == 0)
         return;
+    QItemSelectionModel *selection = table_->selectionModel();
+    if (selection->hasSelection()) {
+        if (!table_->currentIndex().isValid()) {
+            const int selected = selection->selectedRows().value(0).row();
+            if (selected >= 0)
+                selection->setCurrentIndex(table_->model()->index(selected, 2),
+                                           QItemSelectionModel::NoUpdate);
+        }
+        return;
+    }
     const int current = table_->currentRow();
     select(current >= 0 ? current : 0);
 }
@@ -179,6 +253,9 @@ bool NoteList::open_context_menu(QEvent *event)
 
 void NoteList::select(int row)
 {
-    table_->setCurrentCell(row, qMax(table_->currentColumn(), 0),
+    // Without a current column the note's own cell becomes current, so that a screen reader
+    // reads the note, not its id.
+    const int column = table_->currentColumn() >= 0 ? table_->currentColumn() : 2;
+    table_->setCurrentCell(row, column,
                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }

@@ -1,10 +1,12 @@
-// How the note list reads and moves: the full text of a cut cell as a tooltip, entering and
-// leaving the list by keyboard, the search field leading into it, the context menu of a row,
-// and showing a new result from its top. A helper on the window's own table, not a subclass.
+// How the note list reads and moves: the full text of a cut cell as a tooltip (or on Space),
+// entering and leaving the list by keyboard, the search field leading into it, the context menu
+// of a row, a search's hits marked in the notes, what an empty list says, and showing a new
+// result from its top. A helper on the window's own table, not a subclass.
 #pragma once
 
 #include <QObject>
 
+class HitDelegate;
 class QKeyEvent;
 class QLineEdit;
 class QModelIndex;
@@ -22,6 +24,16 @@ public:
     // Scrolls to the first row, for a result the user has not seen yet. Selection and the
     // current cell stay where they are.
     void show_from_top();
+
+    // What the rows show: the whole notebook (search empty), or the notes found for the
+    // search text as typed, with matched the query expression that found them.
+    void show_result(const QString &search = QString(), const QString &matched = QString());
+
+    // What the list says while it has no rows: how to add a note, or that the search found
+    // nothing.
+    QString empty_text() const;
+
+    HitDelegate *hit_delegate() const { return delegate_; }
 
     // Whether the cell shows less than its whole text: it holds a line break or does not fit
     // its column.
@@ -41,6 +53,8 @@ protected:
 
 private:
     bool show_tooltip(QEvent *event);
+    void show_current_note();
+    bool paint_empty_text(QObject *viewport, QEvent *event);
     void enter_by_tab();
     bool leave(bool forward);
     bool enter_from_search(const QKeyEvent &key);
@@ -49,4 +63,7 @@ private:
 
     QTableWidget *table_;
     QLineEdit *search_input_;
+    HitDelegate *delegate_;
+    QString search_;
+    bool painting_ = false;
 };

@@ -3,6 +3,7 @@
 
 #include "failure_text.h"
 #include "memory_room.h"
+#include "note_counter.h"
 #include "note_dialogs.h"
 #include "note_list.h"
 #include "note_text.h"
@@ -34,6 +35,16 @@ void show_wait_cursor(bool waiting)
         QApplication::restoreOverrideCursor();
 }
 
+// The search field's tooltip while no failure shows: the query forms, for the eye.
+QString search_help()
+{
+    return QStringLiteral("Слова ищутся целиком, в любом порядке.\n"
+                          "слово* — слова, которые начинаются так\n"
+                          "\"два слова\" — слова подряд, как фраза\n"
+                          "OR — любое из слов, NOT — без слова\n"
+                          "Ctrl+F — к поиску, Escape — очистить поиск");
+}
+
 } // namespace
 
 NotebookApp::NotebookApp(const QString &database_path, QWidget *parent)
@@ -60,14 +71,17 @@ NotebookApp::NotebookApp(const QString &database_path, QWidget *parent)
     note_input->setAccessibleName(QStringLiteral("Новая заметка"));
     // Tab moves on to the buttons, as in any form; a note has no use for tab characters.
     note_input->setTabChangesFocus(true);
+    new NoteCounter(note_input);
     layout->addWidget(note_input);
 
     button_layout = new QHBoxLayout;
     add_button = new QPushButton(QStringLiteral("Добавить заметку"), central_widget);
     add_button->setObjectName(QStringLiteral("add_button"));
+    add_button->setToolTip(QStringLiteral("Добавить заметку (Ctrl+Enter)"));
     connect(add_button, &QPushButton::clicked, this, &NotebookApp::add_note);
     clear_button = new QPushButton(QStringLiteral("Очистить"), central_widget);
     clear_button->setObjectName(QStringLiteral("clear_button"));
+    clear_button->setToolTip(QStringLiteral("Очистить оба поля: заметку и поиск"));
     connect(clear_button, &QPushButton::clicked, this, &NotebookApp::clear_input);
     button_layout->addWidget(add_button);
     button_layout->addWidget(clear_button);
@@ -77,12 +91,16 @@ NotebookApp::NotebookApp(const QString &database_path, QWidget *parent)
     search_input->setObjectName(QStringLiteral("search_input"));
     search_input->setPlaceholderText(QStringLiteral("Введите запрос для поиска..."));
     search_input->setAccessibleName(QStringLiteral("Поиск"));
+    set_search_failure(QString());
     connect(search_input, &QLineEdit::textChanged, this, &NotebookApp::search_notes);
     layout->addWidget(search_input);
 
     table = new QTableWidget(0, 3, central_widget);
     table->setObjectName(QStringLiteral("table"));
     table->setAccessibleName(QStringLiteral("Список заметок"));
+    table->setAccessibleDescription(
+        QStringLiteral("Enter или F2 — изменить заметку, Delete — удалить, Пробел — показать "
+                       "заметку целиком, клавиша меню — действия, Ctrl+Tab — выйти из списка"));
     table->setHorizontalHeaderLabels(
         {QStringLiteral("ID"), QStringLiteral("Дата"), QStringLiteral("Заметка")});
     table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
@@ -100,9 +118,12 @@ NotebookApp::NotebookApp(const QString &database_path, QWidget *parent)
     action_layout = new QHBoxLayout;
     edit_button = new QPushButton(QStringLiteral("Редактировать"), central_widget);
     edit_button->setObjectName(QStringLiteral("edit_button"));
+    edit_button->setToolTip(
+        QStringLiteral("Изменить выбранную заметку (Enter, F2 или двойной щелчок по строке)"));
     connect(edit_button, &QPushButton::clicked, this, &NotebookApp::edit_selected_note);
     delete_button = new QPushButton(QStringLiteral("Удалить"), central_widget);
     delete_button->setObjectName(QStringLiteral("delete_button"));
+    delete_button->setToolTip(QStringLiteral("Удалить выбранную заметку (Delete)"));
     connect(delete_button, &QPushButton::clicked, this, &NotebookApp::delete_note);
     action_layout->addWidget(edit_button);
     action_layout->addWidget(delete_button);
@@ -170,15 +191,18 @@ void NotebookApp::load_notes()
         fill_table(db::list_notes(*conn));
     } catch (const db::Error &error) {
         report_failure(QStringLiteral("Не удалось загрузить заметки!"), error);
+        return;
     }
+    list->show_result();
 }
 
 void NotebookApp::search_notes()
 {
     const QString query = search_input->text().trimmed();
     db::NoteRows rows;
+    QString matched;
     try {
-        rows = query.isEmpty() ? db::list_notes(*conn) : db::find_notes(*conn, query);
+        rows = query.isEmpty() ? db::list_notes(*conn) : db::find_notes(*conn, query, &matched);
     } catch (const db::Error &error) {
         // A modal box on every keystroke would be unbearable; the field itself shows that the
         // list no longer follows its text, and the table keeps what it showed.
@@ -188,14 +212,20 @@ void NotebookApp::search_notes()
     }
     set_search_failure(QString());
     fill_table(rows);
+    list->show_result(query, matched);
     list->show_from_top();
 }
 
 void NotebookApp::set_search_failure(const QString &message)
 {
-    if (search_input->toolTip() == message)
+    const QString tooltip = message.isEmpty() ? search_help() : message;
+    if (search_input->toolTip() == tooltip)
         return;
-    search_input->setToolTip(message);
+    search_input->setToolTip(tooltip);
+    // A screen reader would read the tooltip as the field's description; it hears the
+    // placeholder, or what went wrong, and the query forms stay for the eye.
+    search_input->setAccessibleDescription(message.isEmpty() ? search_input->placeholderText()
+                                                             : message);
     search_input->setStyleSheet(
         message.isEmpty() ? QString() : QStringLiteral("QLineEdit { border: 2px solid #d32f2f; }"));
 }

@@ -1,0 +1,220 @@
+// The search result's painting: see hit_delegate.h.
+#include "hit_delegate.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace {
+
+// How much of the text before a hit stays in sight when the line starts later: a few words.
+constexpr int context_characters = 16;
+// Tokenizing every text once per search is cheap, but a list scrolled end to end would keep
+// every note's hits: enough for several screens, then start again.
+constexpr int cached_texts = 2000;
+
+const QChar ellipsis(0x2026);
+
+bool is_line_break(QChar c)
+{
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator ||
+           c == QChar::ParagraphSeparator;
+}
+
+// The longest start of text (whole characters) that fits width with "…" after it.
+int fitting_length(const QString &text, const QFontMetrics &metrics, int width)
+{
+    int low = 0;
+    int high = text.size();
+    const int room = width - metrics.horizontalAdvance(ellipsis);
+    while (low < high) {
+        const int middle = (low + high + 1) / 2;
+        if (metrics.horizontalAdvance(text.left(middle)) <= room)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    if (low > 0 && low < text.size() && text[low - 1].isHighSurrogate())
+        --low;
+    return low;
+}
+
+// The hits are bold: measured in bold throughout, the line never runs past its cell.
+QFontMetrics bold_metrics(QFont font)
+{
+    font.setBold(true);
+    return QFontMetrics(font);
+}
+
+QColor mixed(const QColor &a, const QColor &b, qreal share_of_b)
+{
+    return QColor::fromRgbF(a.redF() * (1 - share_of_b) + b.redF() * share_of_b,
+                            a.greenF() * (1 - share_of_b) + b.greenF() * share_of_b,
+                            a.blueF() * (1 - share_of_b) + b.blueF() * share_of_b);
+}
+
+} // namespace
+
+HitDelegate::HitDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
+
+void HitDelegate::set_query(const QString &expression)
+{
+    query_ = search_hits::Query::parse(expression);
+    active_ = query_.is_valid();
+    hits_.clear();
+}
+
+void HitDelegate::clear_query()
+{
+    query_ = search_hits::Query();
+    active_ = false;
+    hits_.clear();
+}
+
+const QVector<search_hits::Span> &HitDelegate::hits_for(const QString &text) const
+{
+    auto found = hits_.constFind(text);
+    if (found != hits_.constEnd())
+        return *found;
+    if (hits_.size() >= cached_texts)
+        hits_.clear();
+    return *hits_.insert(text, query_.hits(text));
+}
+
+HitDelegate::Line HitDelegate::line_for(const QString &text,
+                                        const QVector<search_hits::Span> &hits,
+                                        const QFontMetrics &metrics, int width)
+{
+    QString flat = text;
+    for (QChar &c : flat) {
+        if (is_line_break(c))
+            c = QLatin1Char(' ');
+    }
+    Line line{flat, hits};
+
+    // The first hit out of sight: begin shortly before it, at the start of a word.
+    if (!hits.isEmpty() && metrics.horizontalAdvance(flat.left(hits.first().end)) > width) {
+        int start = qMax(0, hits.first().start - context_characters);
+        while (start > 0 && start < hits.first().start && !flat.at(start - 1).isSpace())
+            ++start;
+        if (start > 0 && flat.at(start).isLowSurrogate())
+            ++start;
+        if (start > 0) {
+            line.text = ellipsis + flat.mid(start);
+            for (search_hits::Span &mark : line.marks) {
+                mark.start = mark.start - start + 1;
+                mark.end = mark.end - start + 1;
+            }
+        }
+    }
+
+    if (metrics.horizontalAdvance(line.text) > width) {
+        const int kept = fitting_length(line.text, metrics, width);
+        line.text = line.text.left(kept) + ellipsis;
+        QVector<search_hits::Span> shown;
+        for (search_hits::Span mark : line.marks) {
+            if (mark.start >= kept)
+                break;
+            mark.end = qMin(mark.end, kept);
+            shown.push_back(mark);
+        }
+        line.marks = shown;
+    }
+    return line;
+}
+
+QRect HitDelegate::text_rect(const QStyleOptionViewItem &option)
+{
+    const QWidget *widget = option.widget;
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+    // The style keeps this margin inside the text's rectangle on either side.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    return style->subElementRect(QStyle::SE_ItemViewItemText, &option, widget)
+        .adjusted(margin, 0, -margin, 0);
+}
+
+QString HitDelegate::display_text(const QStyleOptionViewItem &option,
+                                  const QModelIndex &index) const
+{
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    const QRect room = text_rect(cell);
+    if (active_) {
+        const QVector<search_hits::Span> &hits = hits_for(cell.text);
+        if (!hits.isEmpty())
+            return line_for(cell.text, hits, bold_metrics(cell.font), room.width()).text;
+    }
+    // As the standard delegate draws it in a row of one line: the first line, elided.
+    QString first = cell.text;
+    const int end = std::find_if(first.begin(), first.end(), is_line_break) - first.begin();
+    if (end < first.size())
+        first = first.left(end) + ellipsis;
+    return cell.fontMetrics.elidedText(first, Qt::ElideRight, room.width());
+}
+
+void HitDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                        const QModelIndex &index) const
+{
+    if (!active_) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    const QVector<search_hits::Span> &hits = hits_for(cell.text);
+    if (hits.isEmpty()) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+
+    const QRect room = text_rect(cell);
+    const Line line = line_for(cell.text, hits, bold_metrics(cell.font), room.width());
+
+    // Background, selection and focus as the style draws them, then the text ourselves.
+    const QWidget *widget = cell.widget;
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+    cell.text.clear();
+    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+
+    const QPalette::ColorGroup group = !(cell.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                       : (cell.state & QStyle::State_Active) ? QPalette::Normal
+                                                                              : QPalette::Inactive;
+    const bool selected = cell.state & QStyle::State_Selected;
+    const QColor text_colour = cell.palette.color(
+        group, selected ? QPalette::HighlightedText : QPalette::Text);
+    // A tint of the highlight colour under the hit, on the row's own background, so that the
+    // text keeps its contrast in light and dark palettes alike.
+    const QColor tint =
+        selected ? mixed(cell.palette.color(group, QPalette::Highlight), text_colour, 0.25)
+                 : mixed(cell.palette.color(group, QPalette::Base),
+                         cell.palette.color(group, QPalette::Highlight), 0.35);
+
+    QVector<QTextLayout::FormatRange> formats;
+    for (const search_hits::Span &mark : line.marks) {
+        QTextLayout::FormatRange range;
+        range.start = mark.start;
+        range.length = mark.end - mark.start;
+        range.format.setFontWeight(QFont::Bold);
+        range.format.setBackground(tint);
+        formats.push_back(range);
+    }
+    QTextLayout layout(line.text, cell.font);
+    QTextOption text_option;
+    text_option.setWrapMode(QTextOption::NoWrap);
+    text_option.setTextDirection(cell.direction);
+    layout.setTextOption(text_option);
+    layout.setFormats(formats);
+    layout.beginLayout();
+    QTextLine text_line = layout.createLine();
+    text_line.setLineWidth(room.width());
+    layout.endLayout();
+
+    painter->save();
+    painter->setClipRect(room);
+    painter->setPen(text_colour);
+    const qreal top = room.top() + (room.height() - text_line.height()) / 2;
+    layout.draw(painter, QPointF(room.left(), top));
+    painter->restore();
+}
