@@ -2,6 +2,8 @@
 // room, the delete question naming its note, where a new result is shown from, the keyboard in
 // and out of the list, and the row's context menu. Real events throughout.
 #include "test_support.h"
+#include "window/hit_delegate.h"
+#include "window/note_list.h"
 #include "window/notebook_app.h"
 
 #include <QApplication>
@@ -10,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -47,6 +50,12 @@ private slots:
     void search_field_leads_into_the_list();
     void context_menu_runs_the_commands_data();
     void context_menu_runs_the_commands();
+    void hit_past_the_cut_comes_into_sight();
+    void hit_lines_data();
+    void hit_lines();
+    void empty_list_explains_itself_data();
+    void empty_list_explains_itself();
+    void space_shows_the_whole_note();
 
 private:
     QTableWidget *table() const { return test::table_of(*window); }
@@ -57,6 +66,11 @@ private:
     QString hover(int row, int column);
     // Many notes, so the list scrolls: "заметка 0" is the oldest, at the bottom.
     void fill_many();
+    // The text the note cell of row shows, as the delegate draws it.
+    QString drawn_text(int row) const;
+    // How many pixels of the cell at row, column are the tint under a search hit.
+    int tinted_pixels(int row) const;
+    NoteList *list() const { return table()->findChild<NoteList *>(); }
 
     std::unique_ptr<test::TempNotebook> notebook;
     std::unique_ptr<NotebookApp> window;
@@ -96,6 +110,41 @@ void TestNoteList::fill_many()
     test::add_notes(*window, texts);
     // The view lays its rows out when the event loop comes round.
     QTRY_VERIFY(table()->verticalScrollBar()->maximum() > 0);
+}
+
+QString TestNoteList::drawn_text(int row) const
+{
+    const QModelIndex index = table()->model()->index(row, 2);
+    QStyleOptionViewItem option;
+    option.initFrom(table()->viewport());
+    option.widget = table();
+    option.rect = table()->visualRect(index);
+    option.font = table()->font();
+    option.fontMetrics = table()->fontMetrics();
+    return list()->hit_delegate()->display_text(option, index);
+}
+
+int TestNoteList::tinted_pixels(int row) const
+{
+    // The tint the delegate lays under a hit: the highlight colour mixed into the base.
+    QSet<QRgb> tints;
+    const QPalette palette = table()->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        const QColor base = palette.color(group, QPalette::Base);
+        const QColor highlight = palette.color(group, QPalette::Highlight);
+        tints << QColor::fromRgbF(base.redF() * 0.65 + highlight.redF() * 0.35,
+                                  base.greenF() * 0.65 + highlight.greenF() * 0.35,
+                                  base.blueF() * 0.65 + highlight.blueF() * 0.35)
+                     .rgb();
+    }
+    const QRect cell = table()->visualRect(table()->model()->index(row, 2));
+    const QImage image = table()->viewport()->grab(cell).toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += tints.contains(image.pixel(x, y) | 0xff000000u);
+    }
+    return count;
 }
 
 void TestNoteList::tooltip_shows_what_the_cell_cuts_data()
@@ -285,6 +334,9 @@ void TestNoteList::tab_into_the_list_selects_a_row()
     QCOMPARE(QApplication::focusWidget(), table());
     const int row = current >= 0 ? current : 0;
     QCOMPARE(table()->currentRow(), row);
+    // Without a current cell before, the note's own cell becomes current, so that a screen
+    // reader reads the note and not its id.
+    QCOMPARE(table()->currentColumn(), current >= 0 ? 0 : 2);
     QVERIFY(table()->selectionModel()->isRowSelected(row, QModelIndex()));
 
     // What the key acts on is the highlighted row, without a warning.
@@ -420,6 +472,171 @@ void TestNoteList::context_menu_runs_the_commands()
     else
         QCOMPARE(dialogs.seen[1].value, QString("вторая"));
     QCOMPARE(shown(), left);
+}
+
+void TestNoteList::hit_past_the_cut_comes_into_sight()
+{
+    // A long note whose one "встреча" stands at its very end, past what the column shows.
+    const QString note =
+        QString("Длинная заметка о планах на неделю без того самого слова. ").repeated(5).left(240) +
+        " встреча";
+    test::add_notes(*window, {"короткая встреча", note});
+    QCOMPARE(shown(), (QStringList{note, "короткая встреча"}));
+    QVERIFY(!drawn_text(0).contains("встреча"));
+    QCOMPARE(tinted_pixels(0), 0);
+
+    test::type_text(search(), "встреча");
+    QCOMPARE(shown(), (QStringList{note, "короткая встреча"}));
+    // The items keep their whole texts; only the drawing changes.
+    QCOMPARE(table()->item(0, 2)->text(), note);
+    const QString drawn = drawn_text(0);
+    QVERIFY2(drawn.startsWith(QChar(0x2026)) && drawn.endsWith(" встреча"), qPrintable(drawn));
+    QVERIFY(tinted_pixels(0) > 0);
+    QCOMPARE(drawn_text(1), QString("короткая встреча"));
+    QVERIFY(tinted_pixels(1) > 0);
+
+    // The whole list again: nothing marked, the note drawn from its start.
+    search()->clear();
+    QVERIFY(!drawn_text(0).contains("встреча"));
+    QCOMPARE(tinted_pixels(0), 0);
+}
+
+void TestNoteList::hit_lines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<int>("width_in_characters");
+    QTest::addColumn<bool>("from_start");
+    QTest::addColumn<bool>("to_end");
+
+    QTest::newRow("fits") << "купить молоко" << "молоко" << 40 << true << true;
+    QTest::newRow("hit in sight, rest cut")
+        << "молоко и ещё очень много других слов после него" << "молоко" << 16 << true << false;
+    QTest::newRow("hit past the cut") << "раз два три четыре пять шесть семь восемь молоко"
+                                      << "молоко" << 24 << false << true;
+    QTest::newRow("hit past the cut, more after it")
+        << "раз два три четыре пять шесть семь восемь молоко девять десять одиннадцать"
+        << "молоко" << 24 << false << false;
+    QTest::newRow("line breaks read as spaces")
+        << "первая строка\nвторая строка с молоком" << "молоком" << 60 << true << true;
+}
+
+void TestNoteList::hit_lines()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, query);
+    QFETCH(int, width_in_characters);
+    QFETCH(bool, from_start);
+    QFETCH(bool, to_end);
+    QFont font = table()->font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int width = metrics.averageCharWidth() * width_in_characters;
+    const auto hits = search_hits::Query::parse(query).hits(text);
+    QCOMPARE(hits.size(), 1);
+    const HitDelegate::Line drawn = HitDelegate::line_for(text, hits, metrics, width);
+
+    // One line within the width, the hit whole and marked, "…" where text is left out.
+    QVERIFY2(metrics.horizontalAdvance(drawn.text) <= width, qPrintable(drawn.text));
+    QVERIFY(!drawn.text.contains('\n'));
+    QCOMPARE(drawn.marks.size(), 1);
+    QCOMPARE(drawn.text.mid(drawn.marks[0].start, drawn.marks[0].end - drawn.marks[0].start),
+             query);
+    const QChar ellipsis(0x2026);
+    QCOMPARE(drawn.text.startsWith(ellipsis), !from_start);
+    QCOMPARE(drawn.text.endsWith(ellipsis), !to_end);
+    QString flat = text;
+    flat.replace('\n', ' ');
+    QString inner = drawn.text;
+    if (!from_start)
+        inner.remove(0, 1);
+    if (!to_end)
+        inner.chop(1);
+    QVERIFY2(flat.contains(inner), qPrintable(drawn.text));
+    // Shortly before the hit: a few words of it, not the whole start.
+    if (!from_start)
+        QVERIFY2(drawn.marks[0].start > 1 && drawn.marks[0].start <= 20, qPrintable(drawn.text));
+}
+
+void TestNoteList::empty_list_explains_itself_data()
+{
+    QTest::addColumn<QStringList>("notes");
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QString>("says");
+
+    QTest::newRow("empty notebook")
+        << QStringList() << QString()
+        << "Заметок пока нет.\nНапишите заметку в поле выше и нажмите «Добавить заметку» или "
+           "Ctrl+Enter.";
+    QTest::newRow("first letters of a word")
+        << QStringList{"молоко"} << "мол"
+        << "По запросу «мол» ничего не найдено.\nСлова ищутся целиком: чтобы найти слова, "
+           "которые начинаются так, добавьте звёздочку: мол*";
+    QTest::newRow("the last word makes the example")
+        << QStringList{"молоко"} << "купить хлеб NOT"
+        << "По запросу «купить хлеб NOT» ничего не найдено.\nСлова ищутся целиком: чтобы найти "
+           "слова, которые начинаются так, добавьте звёздочку: хлеб*";
+    QTest::newRow("searched as plain words")
+        << QStringList{"молоко"} << "e-mail"
+        << "По запросу «e-mail» ничего не найдено.\nСлова ищутся целиком: чтобы найти слова, "
+           "которые начинаются так, добавьте звёздочку: mail*";
+    QTest::newRow("no word at all")
+        << QStringList{"молоко"} << "\"\""
+        << "По запросу «\"\"» ничего не найдено.\nСлова ищутся целиком: чтобы найти слова по их "
+           "началу, добавьте к нему звёздочку *.";
+}
+
+void TestNoteList::empty_list_explains_itself()
+{
+    QFETCH(QStringList, notes);
+    QFETCH(QString, search);
+    QFETCH(QString, says);
+    // Something to cover: the same viewport with rows in it.
+    test::add_notes(*window, {"заметка"});
+    const QImage with_rows = table()->viewport()->grab().toImage();
+    window->connection().execute("DELETE FROM notes");
+    if (!notes.isEmpty())
+        test::add_notes(*window, notes);
+    else
+        window->load_notes();
+
+    this->search()->setText(search);
+    // No row stands for the text: it is painted in the empty list.
+    QCOMPARE(table()->rowCount(), 0);
+    QCOMPARE(list()->empty_text(), says);
+    const QImage painted = table()->viewport()->grab().toImage();
+    QVERIFY(painted != with_rows);
+    // Words over the list's background, which is all an empty list would show otherwise.
+    const QRgb background = table()->viewport()->palette().color(QPalette::Base).rgb();
+    int inked = 0;
+    for (int y = 0; y < painted.height(); ++y) {
+        for (int x = 0; x < painted.width(); ++x)
+            inked += (painted.pixel(x, y) | 0xff000000u) != (background | 0xff000000u);
+    }
+    QVERIFY2(inked > 200, qPrintable(QString::number(inked)));
+}
+
+void TestNoteList::space_shows_the_whole_note()
+{
+    test::add_notes(*window, {"короткая", long_note});
+    table()->setFocus(Qt::OtherFocusReason);
+    table()->setCurrentCell(0, 2);
+
+    QTest::keyClick(table(), Qt::Key_Space);
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), NoteList::tooltip_text(long_note));
+    // Escape hides it, and so does moving on; arrows still select as before.
+    // (A tooltip fades out over a moment, hence the polling.)
+    QTest::keyClick(table(), Qt::Key_Escape);
+    QTRY_VERIFY(!QToolTip::isVisible());
+    QTest::keyClick(table(), Qt::Key_Space);
+    QVERIFY(QToolTip::isVisible());
+    QTest::keyClick(table(), Qt::Key_Down);
+    QTRY_VERIFY(!QToolTip::isVisible());
+    QCOMPARE(table()->currentRow(), 1);
+    QVERIFY(table()->selectionModel()->isRowSelected(1, QModelIndex()));
+    QTest::keyClick(table(), Qt::Key_Space);
+    QCOMPARE(QToolTip::text(), NoteList::tooltip_text("короткая"));
 }
 
 QTEST_MAIN(TestNoteList)

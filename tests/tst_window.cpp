@@ -1,5 +1,6 @@
 // The main window: its layout, the note list and the live search, start and close.
 #include "test_support.h"
+#include "window/note_counter.h"
 #include "window/notebook_app.h"
 
 #include <QApplication>
@@ -30,6 +31,10 @@ private slots:
     void hostile_search_texts();
     void search_blocked_by_a_lock_marks_the_field();
     void closing_ends_the_loop_and_releases_the_file();
+    void controls_name_their_keys_data();
+    void controls_name_their_keys();
+    void counter_shows_the_room_left_data();
+    void counter_shows_the_room_left();
 
 private:
     void add(const QString &date, const QString &text);
@@ -296,6 +301,95 @@ void TestWindow::closing_ends_the_loop_and_releases_the_file()
     db::Connection other(notebook->path());
     other.execute("BEGIN EXCLUSIVE; COMMIT;");
     QCOMPARE(test::stored_notes(other).size(), 1);
+}
+
+void TestWindow::controls_name_their_keys_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QStringList>("says");
+
+    QTest::newRow("add") << "add_button" << QStringList{"Ctrl+Enter"};
+    QTest::newRow("clear") << "clear_button" << QStringList{"заметку", "поиск"};
+    QTest::newRow("edit") << "edit_button" << QStringList{"Enter", "F2", "двойной щелчок"};
+    QTest::newRow("delete") << "delete_button" << QStringList{"Delete"};
+    QTest::newRow("search") << "search_input"
+                            << QStringList{"целиком", "слово*", "\"два слова\"", "OR", "NOT",
+                                           "Ctrl+F", "Escape"};
+}
+
+void TestWindow::controls_name_their_keys()
+{
+    QFETCH(QString, control);
+    QFETCH(QStringList, says);
+    const auto *widget = window->findChild<QWidget *>(control);
+    QVERIFY(widget);
+    for (const QString &words : says)
+        QVERIFY2(widget->toolTip().contains(words), qPrintable(widget->toolTip()));
+    if (control == "search_input") {
+        // A screen reader hears the placeholder; the query forms are for the eye.
+        QCOMPARE(search()->accessibleDescription(), search()->placeholderText());
+        QCOMPARE(search()->placeholderText(), QString("Введите запрос для поиска..."));
+    }
+    // The list says its keys to a screen reader.
+    const QString list = test::table_of(*window)->accessibleDescription();
+    for (const char *key : {"Enter", "F2", "Delete", "клавиша меню", "Ctrl+Tab", "Пробел"})
+        QVERIFY2(list.contains(QString::fromUtf8(key)), qPrintable(list));
+}
+
+void TestWindow::counter_shows_the_room_left_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("counter");
+    QTest::addColumn<bool>("over");
+
+    const QString astral = QString::fromUcs4(U"\U0001F600");
+    QTest::newRow("empty: nothing, the placeholder shows") << "" << "" << false;
+    QTest::newRow("only white space") << "  \n " << "0 / 255" << false;
+    QTest::newRow("one") << "ж" << "1 / 255" << false;
+    QTest::newRow("ends not counted") << "  ж\n" << "1 / 255" << false;
+    QTest::newRow("at the limit") << QString(255, QChar(u'ж')) << "255 / 255" << false;
+    QTest::newRow("one too many") << QString(256, QChar(u'ж')) << "256 / 255" << true;
+    QTest::newRow("outside the BMP counts once") << astral.repeated(255) << "255 / 255" << false;
+    QTest::newRow("outside the BMP, over") << astral.repeated(256) << "256 / 255" << true;
+}
+
+void TestWindow::counter_shows_the_room_left()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, counter);
+    QFETCH(bool, over);
+    auto *field = test::note_input_of(*window);
+    const auto *shown = field->findChild<NoteCounter *>();
+    QVERIFY(shown);
+    const QImage before = field->viewport()->grab().toImage();
+    field->setPlainText(typed);
+    QCOMPARE(shown->text(), counter);
+    QCOMPARE(NoteCounter::is_over(typed), over);
+    // Painted inside the field, which keeps its height.
+    QCOMPARE(field->height(), 100);
+    const QImage after = field->viewport()->grab().toImage();
+    if (!typed.isEmpty()) {
+        QVERIFY(after != before);
+        // Past the limit the count is drawn in red, the search failure's colour.
+        const QRect corner(after.width() * 3 / 4, after.height() / 2, after.width() / 4,
+                           after.height() / 2);
+        bool red = false;
+        for (int y = corner.top(); y <= corner.bottom() && !red; ++y) {
+            for (int x = corner.left(); x <= corner.right() && !red; ++x) {
+                const QColor pixel = after.pixelColor(x, y);
+                red = pixel.red() > 150 && pixel.green() < 120 && pixel.blue() < 120;
+            }
+        }
+        QCOMPARE(red, over);
+    }
+    // The refusal is as before.
+    if (over) {
+        test::ModalAnswerer dialogs;
+        window->add_note();
+        QCOMPARE(dialogs.seen.size(), std::size_t(1));
+        QCOMPARE(dialogs.seen[0].text, QString("Заметка не может превышать 255 символов!"));
+        QCOMPARE(field->toPlainText(), typed);
+    }
 }
 
 QTEST_MAIN(TestWindow)

@@ -129,10 +129,10 @@ QRect HitDelegate::text_rect(const QStyleOptionViewItem &option)
 {
     const QWidget *widget = option.widget;
     const QStyle *style = widget ? widget->style() : QApplication::style();
-    // The style keeps this margin inside the text's rectangle on either side.
+    // The cell holds text alone (no icon, no check box); the style keeps this margin on either
+    // side of it.
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-    return style->subElementRect(QStyle::SE_ItemViewItemText, &option, widget)
-        .adjusted(margin, 0, -margin, 0);
+    return option.rect.adjusted(margin, 0, -margin, 0);
 }
 
 QString HitDelegate::display_text(const QStyleOptionViewItem &option,

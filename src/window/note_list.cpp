@@ -22,6 +22,9 @@ NoteList::NoteList(QTableWidget *table, QLineEdit *search_input)
       delegate_(new HitDelegate(this))
 {
     table_->setItemDelegateForColumn(2, delegate_);
+    // Moving to another row puts away the note that Space showed.
+    connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &NoteList::hide_current_note);
     table_->installEventFilter(this);
     // Tooltip and mouse context-menu events go to the viewport, not to the table itself.
     table_->viewport()->installEventFilter(this);
@@ -73,17 +76,13 @@ bool NoteList::eventFilter(QObject *watched, QEvent *event)
         return watched == table_->viewport() && paint_empty_text(watched, event);
     case QEvent::ToolTip:
         return watched == table_->viewport() && show_tooltip(event);
-    case QEvent::KeyRelease: {
-        // On the release: a tooltip hides at any key event, so one shown on the press would be
-        // gone before the key is up. Moving on (or Escape) hides it again.
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (watched == table_ && key->key() == Qt::Key_Space &&
-            key->modifiers() == Qt::NoModifier && !key->isAutoRepeat())
-            show_current_note();
-        return false;
-    }
+
     case QEvent::ContextMenu:
         return open_context_menu(event);
+    case QEvent::FocusOut:
+        if (watched == table_)
+            hide_current_note();
+        return false;
     case QEvent::FocusIn: {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         if (watched == table_ &&
@@ -93,6 +92,17 @@ bool NoteList::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::KeyPress: {
         const auto *key = static_cast<QKeyEvent *>(event);
+        if (watched == table_ && key->modifiers() == Qt::NoModifier) {
+            // Space reads the whole note, as hovering does; the view still selects the row.
+            if (key->key() == Qt::Key_Space && !key->isAutoRepeat()) {
+                show_current_note();
+                return false;
+            }
+            if (key->key() == Qt::Key_Escape && note_shown_) {
+                hide_current_note();
+                return true;
+            }
+        }
         const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
         if (watched != table_ || !tab || !(key->modifiers() & Qt::ControlModifier))
             return false;
@@ -118,6 +128,14 @@ bool NoteList::show_tooltip(QEvent *event)
     return true;
 }
 
+void NoteList::hide_current_note()
+{
+    if (!note_shown_)
+        return;
+    note_shown_ = false;
+    QToolTip::hideText();
+}
+
 void NoteList::show_current_note()
 {
     // The whole note, where the hover tooltip would show it, for a reader without a mouse.
@@ -128,6 +146,7 @@ void NoteList::show_current_note()
     const QRect cell = table_->visualItemRect(item);
     QToolTip::showText(table_->viewport()->mapToGlobal(cell.bottomLeft()),
                        tooltip_text(item->text()), table_->viewport(), cell);
+    note_shown_ = QToolTip::isVisible();
 }
 
 bool NoteList::paint_empty_text(QObject *viewport, QEvent *event)

@@ -54,6 +54,7 @@ protected:
 private:
     bool show_tooltip(QEvent *event);
     void show_current_note();
+    void hide_current_note();
     bool paint_empty_text(QObject *viewport, QEvent *event);
     void enter_by_tab();
     bool leave(bool forward);
@@ -66,4 +67,5 @@ private:
     HitDelegate *delegate_;
     QString search_;
     bool painting_ = false;
+    bool note_shown_ = false; // the tooltip shows the note that Space asked for
 };
