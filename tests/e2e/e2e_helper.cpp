@@ -2,7 +2,11 @@
 //   e2e_helper type TEXT            types TEXT with real key events, any letters included
 //   e2e_helper close WINDOW         asks the window to close as a window manager would
 //   e2e_helper shot FILE [WINDOW]   saves a screenshot of the window, or the screen, as PNG
+//   e2e_helper tinted FILE X Y W H  counts the light, coloured pixels in that rectangle of a
+//                                   screenshot: the tint under a search hit, not plain text
 #include <QGuiApplication>
+#include <QImage>
+#include <QRect>
 #include <QPixmap>
 #include <QScreen>
 
@@ -146,6 +150,26 @@ int screenshot(int argc, char *argv[], const char *file, unsigned long window)
     return shot.save(QString::fromLocal8Bit(file), "PNG") ? 0 : 1;
 }
 
+int tinted(const char *file, const QRect &area)
+{
+    const QImage image(QString::fromLocal8Bit(file));
+    if (image.isNull())
+        return 2;
+    const QRect inside = area & image.rect();
+    int count = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            const int low = std::min({pixel.red(), pixel.green(), pixel.blue()});
+            const int high = std::max({pixel.red(), pixel.green(), pixel.blue()});
+            // Black or grey text on a white ground is not coloured.
+            count += low > 150 && high - low > 25;
+        }
+    }
+    std::printf("%d\n", count);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -156,6 +180,10 @@ int main(int argc, char *argv[])
         return close_window(std::strtoul(argv[2], nullptr, 0));
     if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "shot") == 0)
         return screenshot(argc, argv, argv[2], argc == 4 ? std::strtoul(argv[3], nullptr, 0) : 0);
-    std::fprintf(stderr, "usage: e2e_helper type TEXT | close WINDOW | shot FILE [WINDOW]\n");
+    if (argc == 7 && std::strcmp(argv[1], "tinted") == 0)
+        return tinted(argv[2], QRect(std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+                                     std::atoi(argv[6])));
+    std::fprintf(stderr, "usage: e2e_helper type TEXT | close WINDOW | shot FILE [WINDOW] | "
+                         "tinted FILE X Y W H\n");
     return 2;
 }
