@@ -26,7 +26,8 @@ void TestFileLimit::add_past_the_limit_loses_nothing()
     if (path.isEmpty())
         QSKIP("run by tst_reliability");
 
-    struct sigaction inherited{};
+    struct sigaction inherited
+    {};
     QVERIFY(sigaction(SIGXFSZ, nullptr, &inherited) == 0);
     QVERIFY2(inherited.sa_handler == SIG_DFL, "SIGXFSZ must reach this process at its default");
 

@@ -543,13 +543,20 @@ void TestCommands::note_field_keeps_the_text_data()
 
     // The note field's plain text is what is added: a paragraph break of any kind becomes a
     // line break, and a non-breaking space a plain one. Everything else stays.
-    QTest::newRow("line breaks") << "a\nb\n\nc" << "a\nb\n\nc";
-    QTest::newRow("carriage return") << "a\rb" << "a\nb";
-    QTest::newRow("CRLF") << "a\r\nb" << "a\nb";
-    QTest::newRow("line separator") << QString("a") + QChar(0x2028) + "b" << "a\nb";
-    QTest::newRow("paragraph separator") << QString("a") + QChar(0x2029) + "b" << "a\nb";
-    QTest::newRow("no-break space") << QString("a") + QChar(0x00a0) + "b" << "a b";
-    QTest::newRow("tab") << "a\tb" << "a\tb";
+    QTest::newRow("line breaks") << "a\nb\n\nc"
+                                 << "a\nb\n\nc";
+    QTest::newRow("carriage return") << "a\rb"
+                                     << "a\nb";
+    QTest::newRow("CRLF") << "a\r\nb"
+                          << "a\nb";
+    QTest::newRow("line separator") << QString("a") + QChar(0x2028) + "b"
+                                    << "a\nb";
+    QTest::newRow("paragraph separator") << QString("a") + QChar(0x2029) + "b"
+                                         << "a\nb";
+    QTest::newRow("no-break space") << QString("a") + QChar(0x00a0) + "b"
+                                    << "a b";
+    QTest::newRow("tab") << "a\tb"
+                         << "a\tb";
     QTest::newRow("direction marks and controls")
         << QString("a") + QChar(0x200f) + QChar(0x0007) + QChar(0x200b) + "b"
         << QString("a") + QChar(0x200f) + QChar(0x0007) + QChar(0x200b) + "b";

@@ -158,8 +158,8 @@ void TestNoteList::tooltip_shows_what_the_cell_cuts_data()
     QTest::newRow("long note: all of it") << long_note << 2 << 0 << long_note;
     QTest::newRow("lines: all of them")
         << "Строка один\nСтрока два" << 2 << 0 << "Строка один<br>\nСтрока два";
-    QTest::newRow("markup stays text") << "<b>жирный</b>\nвторая" << 2 << 0
-                                       << "&lt;b&gt;жирный&lt;/b&gt;<br>\nвторая";
+    QTest::newRow("markup stays text")
+        << "<b>жирный</b>\nвторая" << 2 << 0 << "&lt;b&gt;жирный&lt;/b&gt;<br>\nвторая";
     QTest::newRow("date that fits: none") << "молоко" << 1 << 300 << QString();
     QTest::newRow("cut date") << "молоко" << 1 << 40 << "2026-01-01 10:00:00";
     QTest::newRow("id that fits: none") << "молоко" << 0 << 0 << QString();
@@ -305,11 +305,10 @@ void TestNoteList::tab_into_the_list_selects_a_row_data()
 
     QTest::newRow("Tab, Delete") << "search_input" << false << -1 << int(Qt::Key_Delete)
                                  << QStringList{"вторая", "первая"};
-    QTest::newRow("Shift+Tab, Delete") << "edit_button" << true << -1 << int(Qt::Key_Delete)
-                                       << QStringList{"вторая", "первая"};
+    QTest::newRow("Shift+Tab, Delete")
+        << "edit_button" << true << -1 << int(Qt::Key_Delete) << QStringList{"вторая", "первая"};
     QTest::newRow("Tab to a current row, Delete")
-        << "search_input" << false << 2 << int(Qt::Key_Delete)
-        << QStringList{"третья", "вторая"};
+        << "search_input" << false << 2 << int(Qt::Key_Delete) << QStringList{"третья", "вторая"};
     QTest::newRow("Tab, Enter") << "search_input" << false << -1 << int(Qt::Key_Return)
                                 << QStringList{"изменена", "вторая", "первая"};
 }
@@ -477,9 +476,10 @@ void TestNoteList::context_menu_runs_the_commands()
 void TestNoteList::hit_past_the_cut_comes_into_sight()
 {
     // A long note whose one "встреча" stands at its very end, past what the column shows.
-    const QString note =
-        QString("Длинная заметка о планах на неделю без того самого слова. ").repeated(5).left(240) +
-        " встреча";
+    const QString note = QString("Длинная заметка о планах на неделю без того самого слова. ")
+                             .repeated(5)
+                             .left(240) +
+                         " встреча";
     test::add_notes(*window, {"короткая встреча", note});
     QCOMPARE(shown(), (QStringList{note, "короткая встреча"}));
     QVERIFY(!drawn_text(0).contains("встреча"));
@@ -509,16 +509,17 @@ void TestNoteList::hit_lines_data()
     QTest::addColumn<bool>("from_start");
     QTest::addColumn<bool>("to_end");
 
-    QTest::newRow("fits") << "купить молоко" << "молоко" << 40 << true << true;
-    QTest::newRow("hit in sight, rest cut")
-        << "молоко и ещё очень много других слов после него" << "молоко" << 16 << true << false;
+    QTest::newRow("fits") << "купить молоко"
+                          << "молоко" << 40 << true << true;
+    QTest::newRow("hit in sight, rest cut") << "молоко и ещё очень много других слов после него"
+                                            << "молоко" << 16 << true << false;
     QTest::newRow("hit past the cut") << "раз два три четыре пять шесть семь восемь молоко"
                                       << "молоко" << 24 << false << true;
     QTest::newRow("hit past the cut, more after it")
         << "раз два три четыре пять шесть семь восемь молоко девять десять одиннадцать"
         << "молоко" << 24 << false << false;
-    QTest::newRow("line breaks read as spaces")
-        << "первая строка\nвторая строка с молоком" << "молоком" << 60 << true << true;
+    QTest::newRow("line breaks read as spaces") << "первая строка\nвторая строка с молоком"
+                                                << "молоком" << 60 << true << true;
 }
 
 void TestNoteList::hit_lines()

@@ -20,8 +20,8 @@ QString marked(const QString &text, const QVector<Span> &spans)
     QString out;
     int at = 0;
     for (const Span &span : spans) {
-        out += text.mid(at, span.start - at) + '[' + text.mid(span.start, span.end - span.start) +
-               ']';
+        out +=
+            text.mid(at, span.start - at) + '[' + text.mid(span.start, span.end - span.start) + ']';
         at = span.end;
     }
     return out + text.mid(at);
@@ -44,18 +44,18 @@ QVector<Span> spans_of_highlight(const QString &highlighted)
 }
 
 const QStringList vocabulary{
-    "молоко", "Молоко", "МОЛОКО", "молоток", "мол",   "ёлка",   "Ёлка",     "елка",  "ЕЛКА",
-    "ёж",     "еж",     "встреча", "Встречи", "хлеб", "йод",    "milk",     "Milk",  "MILK",
-    "meeting", "meet",  "meetings", "bread",  "Report", "café",  "Café",    "CAFÉ",  "cafe",
-    "naïve",  "naive",  "résumé", "über",     "Über", "uber",   "crème",    "creme", "Ñandú",
-    "10",     "2026",   "3d",     "007",      "and",  "or",     "not",      "Near",  "x1y2",
+    "молоко",  "Молоко", "МОЛОКО",   "молоток", "мол",    "ёлка", "Ёлка",  "елка",  "ЕЛКА",
+    "ёж",      "еж",     "встреча",  "Встречи", "хлеб",   "йод",  "milk",  "Milk",  "MILK",
+    "meeting", "meet",   "meetings", "bread",   "Report", "café", "Café",  "CAFÉ",  "cafe",
+    "naïve",   "naive",  "résumé",   "über",    "Über",   "uber", "crème", "creme", "Ñandú",
+    "10",      "2026",   "3d",       "007",     "and",    "or",   "not",   "Near",  "x1y2",
 };
-const QStringList separators{" ", " ", " ", ", ", ". ", "! ", "? ", " — ", " «", "» ",
-                             " (", ") ", "-", "'", ":", "\n", "\n\n", "_", "/", " + "};
+const QStringList separators{" ",  " ",  " ", ", ", ". ", "! ", "? ",   " — ", " «", "» ",
+                             " (", ") ", "-", "'",  ":",  "\n", "\n\n", "_",   "/",  " + "};
 
 // Queries that FTS5 refuses, so that the window searches their words instead.
-const QStringList refused{"e-mail", "10:30",   "молоко.", "\"молоко",  "NOT",      "OR молоко",
-                          "(ёлка",  "café!",   "a-b c",   "meet :",   "молоко AND", "x.y milk"};
+const QStringList refused{"e-mail", "10:30", "молоко.", "\"молоко", "NOT",        "OR молоко",
+                          "(ёлка",  "café!", "a-b c",   "meet :",   "молоко AND", "x.y milk"};
 
 class Generator
 {
@@ -92,11 +92,16 @@ public:
             const int count = std::min<int>(2 + below(2), words.size() - from);
             return '"' + words.mid(from, count).join(' ') + '"';
         }
-        case 2: return '"' + pick(vocabulary) + ' ' + pick(vocabulary) + "\"";
-        case 3: return pick(vocabulary) + " + " + pick(vocabulary);
-        case 4: return '^' + pick(vocabulary);
-        case 5: return "\"«" + pick(vocabulary) + "»\"*";
-        default: return pick(vocabulary);
+        case 2:
+            return '"' + pick(vocabulary) + ' ' + pick(vocabulary) + "\"";
+        case 3:
+            return pick(vocabulary) + " + " + pick(vocabulary);
+        case 4:
+            return '^' + pick(vocabulary);
+        case 5:
+            return "\"«" + pick(vocabulary) + "»\"*";
+        default:
+            return pick(vocabulary);
         }
     }
 
@@ -113,13 +118,20 @@ public:
             return left + ' ' + expression(notes, depth - 1, with_or, with_not);
         const QString right = expression(notes, depth - 1, with_or, with_or || !negated);
         switch (choice) {
-        case 0: return left + " NOT " + right;
-        case 1: return left + " AND " + right;
-        case 2: return '(' + left + " NOT " + right + ')';
-        case 3: return "note: " + left;
-        case 4: return left + ' ' + right;
-        case 5: return left + " OR " + right;
-        default: return '(' + left + ") OR (" + right + ')';
+        case 0:
+            return left + " NOT " + right;
+        case 1:
+            return left + " AND " + right;
+        case 2:
+            return '(' + left + " NOT " + right + ')';
+        case 3:
+            return "note: " + left;
+        case 4:
+            return left + ' ' + right;
+        case 5:
+            return left + " OR " + right;
+        default:
+            return '(' + left + ") OR (" + right + ')';
         }
     }
 
@@ -146,31 +158,53 @@ void TestSearchHits::marks_data()
     QTest::addColumn<QString>("expected");
 
     // Cases that show the rules at a glance; the generated test below holds them all to FTS5.
-    QTest::newRow("whole words, any case") << "молоко" << "Молоко, хлеб и МОЛОКО; молоток"
+    QTest::newRow("whole words, any case") << "молоко"
+                                           << "Молоко, хлеб и МОЛОКО; молоток"
                                            << "[Молоко], хлеб и [МОЛОКО]; молоток";
-    QTest::newRow("first letters find nothing") << "мол" << "молоко" << "молоко";
-    QTest::newRow("prefix") << "мол*" << "молоко и молоток, но не смола"
+    QTest::newRow("first letters find nothing") << "мол"
+                                                << "молоко"
+                                                << "молоко";
+    QTest::newRow("prefix") << "мол*"
+                            << "молоко и молоток, но не смола"
                             << "[молоко] и [молоток], но не смола";
-    QTest::newRow("ё is not е") << "ёлка" << "ёлка, елка, Ёлка" << "[ёлка], елка, [Ёлка]";
-    QTest::newRow("Latin accents are not") << "cafe" << "café CAFÉ cafe" << "[café] [CAFÉ] [cafe]";
-    QTest::newRow("phrase where it stands") << "\"хлеб молоко\"" << "молоко хлеб, хлеб — молоко"
+    QTest::newRow("ё is not е") << "ёлка"
+                                << "ёлка, елка, Ёлка"
+                                << "[ёлка], елка, [Ёлка]";
+    QTest::newRow("Latin accents are not") << "cafe"
+                                           << "café CAFÉ cafe"
+                                           << "[café] [CAFÉ] [cafe]";
+    QTest::newRow("phrase where it stands") << "\"хлеб молоко\""
+                                            << "молоко хлеб, хлеб — молоко"
                                             << "молоко хлеб, [хлеб — молоко]";
-    QTest::newRow("OR marks what matched") << "кефир OR хлеб" << "хлеб и молоко"
+    QTest::newRow("OR marks what matched") << "кефир OR хлеб"
+                                           << "хлеб и молоко"
                                            << "[хлеб] и молоко";
-    QTest::newRow("NOT marks its left side only") << "хлеб NOT (молоко сыр)" << "хлеб молоко"
+    QTest::newRow("NOT marks its left side only") << "хлеб NOT (молоко сыр)"
+                                                  << "хлеб молоко"
                                                   << "[хлеб] молоко";
-    QTest::newRow("a failed branch marks nothing") << "(хлеб сыр) OR молоко" << "хлеб молоко"
+    QTest::newRow("a failed branch marks nothing") << "(хлеб сыр) OR молоко"
+                                                   << "хлеб молоко"
                                                    << "хлеб [молоко]";
-    QTest::newRow("overlapping phrases merge") << "\"a b\" OR \"b c\"" << "a b c" << "[a b c]";
-    QTest::newRow("adjacent words stay apart") << "a b" << "a b" << "[a] [b]";
-    QTest::newRow("words inside punctuation") << "10" << "e-mail в 10:30" << "e-mail в [10]:30";
-    QTest::newRow("no match") << "сыр" << "хлеб" << "хлеб";
-    QTest::newRow("punctuation alone drops out beside words") << "хлеб \"«»\"" << "хлеб"
+    QTest::newRow("overlapping phrases merge") << "\"a b\" OR \"b c\""
+                                               << "a b c"
+                                               << "[a b c]";
+    QTest::newRow("adjacent words stay apart") << "a b"
+                                               << "a b"
+                                               << "[a] [b]";
+    QTest::newRow("words inside punctuation") << "10"
+                                              << "e-mail в 10:30"
+                                              << "e-mail в [10]:30";
+    QTest::newRow("no match") << "сыр"
+                              << "хлеб"
+                              << "хлеб";
+    QTest::newRow("punctuation alone drops out beside words") << "хлеб \"«»\""
+                                                              << "хлеб"
                                                               << "[хлеб]";
-    QTest::newRow("punctuation alone matches nothing with AND") << "хлеб AND \"«»\"" << "хлеб"
+    QTest::newRow("punctuation alone matches nothing with AND") << "хлеб AND \"«»\""
+                                                                << "хлеб"
                                                                 << "хлеб";
-    QTest::newRow("combining marks belong to the word") << QString("cafe\u0301s") << QString("cafe\u0301s")
-                                                        << QString("[cafe\u0301s]");
+    QTest::newRow("combining marks belong to the word")
+        << QString("cafe\u0301s") << QString("cafe\u0301s") << QString("[cafe\u0301s]");
 }
 
 void TestSearchHits::marks()
@@ -242,10 +276,9 @@ void TestSearchHits::agrees_with_the_index()
             QVERIFY2(!spans.isEmpty(), qPrintable(matched + " marks nothing in " + notes[i]));
             if (!exact)
                 continue;
-            QVERIFY2(spans == found->second,
-                     qPrintable(QString("%1\nours: %2\nFTS5: %3")
-                                    .arg(matched, marked(notes[i], spans),
-                                         marked(notes[i], found->second))));
+            QVERIFY2(spans == found->second, qPrintable(QString("%1\nours: %2\nFTS5: %3")
+                                                            .arg(matched, marked(notes[i], spans),
+                                                                 marked(notes[i], found->second))));
             ++marked_notes;
         }
     }

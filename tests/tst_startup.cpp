@@ -62,8 +62,8 @@ void execute_all(const QString &path, const QStringList &statements)
         conn.execute(statement.toUtf8().constData());
 }
 
-const QString foreign_cause =
-    QStringLiteral("Файл принадлежит другой программе: это не записная книжка, и он оставлен как есть");
+const QString foreign_cause = QStringLiteral(
+    "Файл принадлежит другой программе: это не записная книжка, и он оставлен как есть");
 
 } // namespace
 
@@ -162,17 +162,16 @@ void TestStartup::another_programs_database_is_left_alone_data()
     QTest::addColumn<QStringList>("statements");
     QTest::addColumn<QString>("engine_text");
 
-    QTest::newRow("other columns")
-        << QStringList{"CREATE TABLE notes (title TEXT, body TEXT)",
-                       "INSERT INTO notes VALUES ('список', 'молоко')"}
-        << "table notes has no column id";
+    QTest::newRow("other columns") << QStringList{"CREATE TABLE notes (title TEXT, body TEXT)",
+                                                  "INSERT INTO notes VALUES ('список', 'молоко')"}
+                                   << "table notes has no column id";
     QTest::newRow("no date")
         << QStringList{"CREATE TABLE notes (id INTEGER PRIMARY KEY, note TEXT)",
                        "INSERT INTO notes (note) VALUES ('молоко')"}
         << "table notes has no column date";
-    QTest::newRow("a view")
-        << QStringList{"CREATE TABLE items (a, b)", "CREATE VIEW notes AS SELECT a, b FROM items"}
-        << "notes is a view, not a table";
+    QTest::newRow("a view") << QStringList{"CREATE TABLE items (a, b)",
+                                           "CREATE VIEW notes AS SELECT a, b FROM items"}
+                            << "notes is a view, not a table";
     QTest::newRow("a view with the notebook's columns")
         << QStringList{"CREATE TABLE items (id INTEGER PRIMARY KEY, date TEXT, note TEXT)",
                        "INSERT INTO items (date, note) VALUES ('2026-01-01 10:00:00', 'x')",

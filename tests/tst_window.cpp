@@ -313,8 +313,8 @@ void TestWindow::controls_name_their_keys_data()
     QTest::newRow("edit") << "edit_button" << QStringList{"Enter", "F2", "двойной щелчок"};
     QTest::newRow("delete") << "delete_button" << QStringList{"Delete"};
     QTest::newRow("search") << "search_input"
-                            << QStringList{"целиком", "слово*", "\"два слова\"", "OR", "NOT",
-                                           "Ctrl+F", "Escape"};
+                            << QStringList{"целиком", "слово*", "\"два слова\"", "OR",
+                                           "NOT",     "Ctrl+F", "Escape"};
 }
 
 void TestWindow::controls_name_their_keys()
@@ -343,10 +343,14 @@ void TestWindow::counter_shows_the_room_left_data()
     QTest::addColumn<bool>("over");
 
     const QString astral = QString::fromUcs4(U"\U0001F600");
-    QTest::newRow("empty: nothing, the placeholder shows") << "" << "" << false;
-    QTest::newRow("only white space") << "  \n " << "0 / 255" << false;
-    QTest::newRow("one") << "ж" << "1 / 255" << false;
-    QTest::newRow("ends not counted") << "  ж\n" << "1 / 255" << false;
+    QTest::newRow("empty: nothing, the placeholder shows") << ""
+                                                           << "" << false;
+    QTest::newRow("only white space") << "  \n "
+                                      << "0 / 255" << false;
+    QTest::newRow("one") << "ж"
+                         << "1 / 255" << false;
+    QTest::newRow("ends not counted") << "  ж\n"
+                                      << "1 / 255" << false;
     QTest::newRow("at the limit") << QString(255, QChar(u'ж')) << "255 / 255" << false;
     QTest::newRow("one too many") << QString(256, QChar(u'ж')) << "256 / 255" << true;
     QTest::newRow("outside the BMP counts once") << astral.repeated(255) << "255 / 255" << false;

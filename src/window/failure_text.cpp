@@ -15,7 +15,8 @@ struct Sentence
 
 // Every cause in one table, so the wording stays consistent and is reviewed in one place.
 constexpr Sentence sentences[] = {
-    {db::Cause::busy, u"Записную книжку занимает другая программа: файл не освободился за 5 секунд"},
+    {db::Cause::busy,
+     u"Записную книжку занимает другая программа: файл не освободился за 5 секунд"},
     {db::Cause::read_only,
      u"Записная книжка доступна только для чтения: нет права записи в файл или в его папку"},
     {db::Cause::disk_full, u"На диске закончилось место"},

@@ -83,8 +83,7 @@ const QVector<search_hits::Span> &HitDelegate::hits_for(const QString &text) con
     return *hits_.insert(text, query_.hits(text));
 }
 
-HitDelegate::Line HitDelegate::line_for(const QString &text,
-                                        const QVector<search_hits::Span> &hits,
+HitDelegate::Line HitDelegate::line_for(const QString &text, const QVector<search_hits::Span> &hits,
                                         const QFontMetrics &metrics, int width)
 {
     QString flat = text;
@@ -180,10 +179,10 @@ void HitDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
 
     const QPalette::ColorGroup group = !(cell.state & QStyle::State_Enabled) ? QPalette::Disabled
                                        : (cell.state & QStyle::State_Active) ? QPalette::Normal
-                                                                              : QPalette::Inactive;
+                                                                             : QPalette::Inactive;
     const bool selected = cell.state & QStyle::State_Selected;
-    const QColor text_colour = cell.palette.color(
-        group, selected ? QPalette::HighlightedText : QPalette::Text);
+    const QColor text_colour =
+        cell.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
     // A tint of the highlight colour under the hit, on the row's own background, so that the
     // text keeps its contrast in light and dark palettes alike.
     const QColor tint =

@@ -2,7 +2,6 @@
 #include "memory_room.h"
 
 #include <new>
-
 #include <sys/mman.h>
 
 namespace memory_room {

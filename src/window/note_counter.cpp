@@ -24,8 +24,7 @@ int counted(const QString &plain)
 NoteCounter::NoteCounter(QTextEdit *field) : QObject(field), field_(field)
 {
     field_->viewport()->installEventFilter(this);
-    connect(field_, &QTextEdit::textChanged, field_->viewport(),
-            QOverload<>::of(&QWidget::update));
+    connect(field_, &QTextEdit::textChanged, field_->viewport(), QOverload<>::of(&QWidget::update));
 }
 
 QString NoteCounter::text_for(const QString &plain)

@@ -18,8 +18,7 @@
 #include <QToolTip>
 
 NoteList::NoteList(QTableWidget *table, QLineEdit *search_input)
-    : QObject(table), table_(table), search_input_(search_input),
-      delegate_(new HitDelegate(this))
+    : QObject(table), table_(table), search_input_(search_input), delegate_(new HitDelegate(this))
 {
     table_->setItemDelegateForColumn(2, delegate_);
     // Moving to another row puts away the note that Space showed.
@@ -59,8 +58,8 @@ bool NoteList::is_cut(const QModelIndex &index) const
         text.contains(QChar::ParagraphSeparator))
         return true;
     // The item delegate keeps this margin on each side of a cell's text.
-    const int margin = table_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr,
-                                                    table_) + 1;
+    const int margin =
+        table_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table_) + 1;
     const int room = table_->visualRect(index).width() - 2 * margin;
     return table_->fontMetrics().horizontalAdvance(text) > room;
 }
@@ -85,8 +84,7 @@ bool NoteList::eventFilter(QObject *watched, QEvent *event)
         return false;
     case QEvent::FocusIn: {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (watched == table_ &&
-            (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
+        if (watched == table_ && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
             enter_by_tab();
         return false;
     }
@@ -123,8 +121,8 @@ bool NoteList::show_tooltip(QEvent *event)
         event->ignore();
         return true;
     }
-    QToolTip::showText(help->globalPos(), tooltip_text(index.data().toString()),
-                       table_->viewport(), table_->visualRect(index));
+    QToolTip::showText(help->globalPos(), tooltip_text(index.data().toString()), table_->viewport(),
+                       table_->visualRect(index));
     return true;
 }
 
@@ -225,8 +223,7 @@ bool NoteList::leave(bool forward)
 bool NoteList::enter_from_search(const QKeyEvent &key)
 {
     // Down or Enter after typing a search goes to the first match, as in a combo box's list.
-    const bool plain =
-        key.modifiers() == Qt::NoModifier || key.modifiers() == Qt::KeypadModifier;
+    const bool plain = key.modifiers() == Qt::NoModifier || key.modifiers() == Qt::KeypadModifier;
     const bool into_list =
         key.key() == Qt::Key_Down || key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
     if (!plain || !into_list || table_->rowCount() == 0)

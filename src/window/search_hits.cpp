@@ -106,17 +106,38 @@ std::vector<Lexeme> lex(const QString &query)
         const QChar c = query[i];
         Lexeme lexeme;
         switch (c.unicode()) {
-        case '(': lexeme.kind = Kind::open; break;
-        case ')': lexeme.kind = Kind::close; break;
-        case '{': lexeme.kind = Kind::open_brace; break;
-        case '}': lexeme.kind = Kind::close_brace; break;
-        case ':': lexeme.kind = Kind::colon; break;
-        case ',': lexeme.kind = Kind::comma; break;
-        case '+': lexeme.kind = Kind::plus; break;
-        case '*': lexeme.kind = Kind::star; break;
-        case '-': lexeme.kind = Kind::minus; break;
-        case '^': lexeme.kind = Kind::caret; break;
-        default: break;
+        case '(':
+            lexeme.kind = Kind::open;
+            break;
+        case ')':
+            lexeme.kind = Kind::close;
+            break;
+        case '{':
+            lexeme.kind = Kind::open_brace;
+            break;
+        case '}':
+            lexeme.kind = Kind::close_brace;
+            break;
+        case ':':
+            lexeme.kind = Kind::colon;
+            break;
+        case ',':
+            lexeme.kind = Kind::comma;
+            break;
+        case '+':
+            lexeme.kind = Kind::plus;
+            break;
+        case '*':
+            lexeme.kind = Kind::star;
+            break;
+        case '-':
+            lexeme.kind = Kind::minus;
+            break;
+        case '^':
+            lexeme.kind = Kind::caret;
+            break;
+        default:
+            break;
         }
         if (lexeme.kind != Kind::end) {
             ++i;
@@ -188,8 +209,7 @@ using Node = Query::Node;
 using NodePtr = std::unique_ptr<Node>;
 
 struct ParseError
-{
-};
+{};
 
 // Recursive descent over FTS5's grammar, with its precedence: NOT binds tighter than AND, AND
 // tighter than OR, and words side by side (an implicit AND) tightest of all, so "a NOT b c"
@@ -224,10 +244,14 @@ private:
     static int precedence(Kind kind)
     {
         switch (kind) {
-        case Kind::or_op: return 1;
-        case Kind::and_op: return 2;
-        case Kind::not_op: return 3;
-        default: return -1;
+        case Kind::or_op:
+            return 1;
+        case Kind::and_op:
+            return 2;
+        case Kind::not_op:
+            return 3;
+        default:
+            return -1;
         }
     }
 
@@ -312,10 +336,7 @@ private:
         return list ? std::move(list) : never();
     }
 
-    static NodePtr never()
-    {
-        return std::make_unique<Node>();
-    }
+    static NodePtr never() { return std::make_unique<Node>(); }
 
     // "note:", "{note}:", "-note:" or "-{note}:"; true when the note column stays searched.
     // The index has that one column, so any other name is an error.

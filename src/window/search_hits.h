@@ -23,10 +23,7 @@ struct Span
 {
     int start = 0;
     int end = 0;
-    bool operator==(const Span &other) const
-    {
-        return start == other.start && end == other.end;
-    }
+    bool operator==(const Span &other) const { return start == other.start && end == other.end; }
 };
 
 // The words of text: runs of letters, digits, private-use characters and combining marks;

@@ -6,8 +6,8 @@
 //                                   screenshot: the tint under a search hit, not plain text
 #include <QGuiApplication>
 #include <QImage>
-#include <QRect>
 #include <QPixmap>
+#include <QRect>
 #include <QScreen>
 
 #include <X11/XKBlib.h>
