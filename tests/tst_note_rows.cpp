@@ -14,10 +14,43 @@ std::string_view view_of(const QByteArray &bytes)
     return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-QString decoded(const QByteArray &bytes)
+// Every kernel the decoder has; where this processor lacks one, the decoder falls back and the
+// case runs the scalar kernel twice.
+const db::Utf8Decoder::Kernel kernels[] = {db::Utf8Decoder::Kernel::scalar,
+                                           db::Utf8Decoder::Kernel::ssse3};
+
+const char *name_of(db::Utf8Decoder::Kernel kernel)
 {
-    db::Utf8Decoder decoder;
-    return decoder.decode(view_of(bytes)).toString();
+    return kernel == db::Utf8Decoder::Kernel::scalar ? "scalar" : "ssse3";
+}
+
+// What each kernel makes of bytes, where it differs from expected; empty when none does.
+QString kernels_differ(const QByteArray &bytes, const QString &expected)
+{
+    for (const auto kernel : kernels) {
+        db::Utf8Decoder decoder(kernel);
+        const QString got = decoder.decode(view_of(bytes)).toString();
+        if (got != expected)
+            return QString("%1 kernel on %2: %3").arg(name_of(kernel), bytes.toHex(' '), got);
+    }
+    return QString();
+}
+
+// Text before and after bytes: runs of ASCII and of Cyrillic of every length up to a few
+// blocks of sixteen, so that each kernel meets bytes at every offset of its blocks.
+QList<QPair<QByteArray, QByteArray>> surroundings()
+{
+    QList<QPair<QByteArray, QByteArray>> around{{QByteArray(), QByteArray()}};
+    const QByteArray ascii = "abcdefghijklmnopqrstuvwxyz0123456789 ABCDEFGH";
+    const QByteArray cyrillic = QStringLiteral("съешь же ещё этих мягких булок").toUtf8();
+    for (int length = 1; length <= 40; ++length) {
+        around.append({ascii.left(length), QByteArray()});
+        around.append({QByteArray(), ascii.left(length)});
+        const QByteArray letters = QString::fromUtf8(cyrillic).left(length).toUtf8();
+        around.append({letters, letters});
+        around.append({ascii.left(length % 7) + letters, QByteArray(" ") + letters});
+    }
+    return around;
 }
 
 } // namespace
@@ -67,7 +100,11 @@ void TestNoteRows::text_comes_back_as_stored()
     QFETCH(QString, text);
 
     QCOMPARE(db::text_from_utf8(view_of(bytes)), text);
-    QCOMPARE(decoded(bytes), text);
+    for (const auto &[before, after] : surroundings()) {
+        const QString problem = kernels_differ(
+            before + bytes + after, QString::fromUtf8(before) + text + QString::fromUtf8(after));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
     // The list keeps these strings for as long as it shows them: nothing beyond the text.
     const QString made = db::text_from_utf8(view_of(bytes));
     QCOMPARE(made.capacity(), made.size());
@@ -75,14 +112,26 @@ void TestNoteRows::text_comes_back_as_stored()
 
 void TestNoteRows::every_character_decodes()
 {
-    db::Utf8Decoder decoder;
+    db::Utf8Decoder scalar(db::Utf8Decoder::Kernel::scalar);
+    db::Utf8Decoder ssse3(db::Utf8Decoder::Kernel::ssse3);
+    // Each character alone, and among fifteen bytes of ASCII, so that it also stands in the
+    // middle and at the end of a block of sixteen.
+    const QByteArray padding = "0123456789abcde";
     for (char32_t code = 0; code <= 0x10FFFF; ++code) {
         if (code >= 0xD800 && code <= 0xDFFF)
             continue;
         const QString expected = QString::fromUcs4(&code, 1);
         const QByteArray bytes = expected.toUtf8();
-        if (decoder.decode(view_of(bytes)) != QStringView(expected))
-            QFAIL(qPrintable(QString("U+%1").arg(static_cast<uint>(code), 4, 16, QChar('0'))));
+        const QByteArray padded = padding.left(code % 16) + bytes + padding;
+        const QString padded_text =
+            QString::fromUtf8(padding.left(code % 16)) + expected + QString::fromUtf8(padding);
+        for (db::Utf8Decoder *decoder : {&scalar, &ssse3}) {
+            if (decoder->decode(view_of(bytes)) != QStringView(expected) ||
+                decoder->decode(view_of(padded)) != QStringView(padded_text))
+                QFAIL(qPrintable(QString("U+%1, %2 kernel")
+                                     .arg(static_cast<uint>(code), 4, 16, QChar('0'))
+                                     .arg(name_of(decoder->kernel()))));
+        }
         if (db::text_from_utf8(view_of(bytes)) != expected)
             QFAIL(qPrintable(QString("U+%1 made").arg(static_cast<uint>(code), 4, 16, QChar('0'))));
     }
@@ -113,35 +162,47 @@ void TestNoteRows::damaged_bytes_read_as_qt_reads_them()
 
     const QString made = db::text_from_utf8(view_of(bytes));
     QVERIFY(made.contains(QChar::ReplacementCharacter));
-    QCOMPARE(decoded(bytes), made);
     if (!bytes.startsWith("\xEF\xBB\xBF"))
         QCOMPARE(made, QString::fromUtf8(bytes));
+    // The damage anywhere in a longer text, at every offset of a block.
+    for (const auto &[before, after] : surroundings()) {
+        const QByteArray text = before + bytes + after;
+        const QString problem = kernels_differ(text, db::text_from_utf8(view_of(text)));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
 }
 
 void TestNoteRows::any_bytes_read_the_same_both_ways()
 {
     // Short strings drawn mostly from the bytes that start and continue sequences, so that the
-    // edges of every rule are crossed many times, with runs of ASCII long enough to be read
-    // eight bytes at a time.
+    // edges of every rule are crossed many times, with runs of ASCII and Cyrillic long enough
+    // to be read a block at a time.
     const unsigned char alphabet[] = {'a',  0x00, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0,
                                       0xC1, 0xC2, 0xDF, 0xE0, 0xE1, 0xEC, 0xED, 0xEE, 0xEF, 0xF0,
                                       0xF1, 0xF3, 0xF4, 0xF5, 0xFE, 0xFF, 0xBB, 0xBE};
     std::mt19937 random(20261214);
     std::uniform_int_distribution<std::size_t> length(0, 12);
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof alphabet);
-    db::Utf8Decoder decoder;
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof alphabet + 1);
+    db::Utf8Decoder scalar(db::Utf8Decoder::Kernel::scalar);
+    db::Utf8Decoder ssse3(db::Utf8Decoder::Kernel::ssse3);
     for (int i = 0; i < 200000; ++i) {
         QByteArray bytes;
         for (std::size_t n = length(random); n > 0; --n) {
             const std::size_t choice = pick(random);
+            // Runs of ASCII and of two-byte characters long enough to fill a block.
             if (choice == sizeof alphabet)
                 bytes.append("abcdefghi");
+            else if (choice == sizeof alphabet + 1)
+                bytes.append("\xD0\xB4\xD0\xBE\xD0\xBC \xD1\x91");
             else
                 bytes.append(static_cast<char>(alphabet[choice]));
         }
         const QString made = db::text_from_utf8(view_of(bytes));
-        if (decoder.decode(view_of(bytes)) != QStringView(made))
-            QFAIL(qPrintable("differs for " + bytes.toHex(' ')));
+        for (db::Utf8Decoder *decoder : {&scalar, &ssse3}) {
+            if (decoder->decode(view_of(bytes)) != QStringView(made))
+                QFAIL(qPrintable(QString("%1 kernel differs for %2")
+                                     .arg(name_of(decoder->kernel()), bytes.toHex(' '))));
+        }
     }
 }
 

@@ -4,6 +4,14 @@
 #include <cstdint>
 #include <cstring>
 
+// The SSSE3 kernel is compiled for that instruction set alone and chosen at run time.
+#if defined(__x86_64__) || defined(__i386__)
+#define NOTES_X86_KERNELS 1
+#include <immintrin.h>
+#else
+#define NOTES_X86_KERNELS 0
+#endif
+
 namespace db {
 
 QString text_from_utf8(std::string_view bytes)
@@ -30,13 +38,136 @@ bool is_continuation(unsigned char byte)
     return (byte & 0xC0) == 0x80;
 }
 
+#if NOTES_X86_KERNELS
+
+// For each set of continuation bytes among eight, the shuffle that packs the 16-bit values of
+// the other positions to the front.
+struct PackTable
+{
+    alignas(16) unsigned char shuffle[256][16];
+    unsigned char kept[256];
+
+    constexpr PackTable() : shuffle(), kept()
+    {
+        for (int mask = 0; mask < 256; ++mask) {
+            int out = 0;
+            for (int position = 0; position < 8; ++position) {
+                if (mask & (1 << position))
+                    continue;
+                shuffle[mask][2 * out] = static_cast<unsigned char>(2 * position);
+                shuffle[mask][2 * out + 1] = static_cast<unsigned char>(2 * position + 1);
+                ++out;
+            }
+            for (int rest = 2 * out; rest < 16; ++rest)
+                shuffle[mask][rest] = 0x80;
+            kept[mask] = static_cast<unsigned char>(out);
+        }
+    }
+};
+
+constexpr PackTable pack_table;
+
+// Eight positions widened to 16 bits: a lead's value takes its five bits and the six of the
+// byte after it; any other byte is its own value.
+__attribute__((target("ssse3"))) inline __m128i values(__m128i own, __m128i following,
+                                                       __m128i is_lead)
+{
+    const __m128i pair = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(own, _mm_set1_epi16(0x1F)), 6),
+                                      _mm_and_si128(following, _mm_set1_epi16(0x3F)));
+    return _mm_or_si128(_mm_and_si128(is_lead, pair), _mm_andnot_si128(is_lead, own));
+}
+
+// Reads whole blocks of sixteen bytes that hold only ASCII and well-formed two-byte sequences,
+// and stops at the first block that holds anything else (a longer sequence, a damaged one),
+// which the scalar loop takes from there. Writes up to eight units past what it keeps, so the
+// buffer has that slack.
+__attribute__((target("ssse3"))) void decode_runs_ssse3(const unsigned char *&in,
+                                                        const unsigned char *end, char16_t *&out)
+{
+    const __m128i zero = _mm_setzero_si128();
+    while (end - in >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
+        if (_mm_movemask_epi8(bytes) == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(bytes, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+            in += 16;
+            out += 16;
+            continue;
+        }
+        // Leads of three or four bytes (E0 and up), and the overlong leads C0 and C1, are for
+        // the scalar loop.
+        const __m128i top3 = _mm_and_si128(bytes, _mm_set1_epi8(static_cast<char>(0xE0)));
+        const __m128i long_lead = _mm_cmpeq_epi8(top3, _mm_set1_epi8(static_cast<char>(0xE0)));
+        const __m128i overlong =
+            _mm_cmpeq_epi8(_mm_and_si128(bytes, _mm_set1_epi8(static_cast<char>(0xFE))),
+                           _mm_set1_epi8(static_cast<char>(0xC0)));
+        if (_mm_movemask_epi8(_mm_or_si128(long_lead, overlong)) != 0)
+            return;
+        const __m128i lead = _mm_cmpeq_epi8(top3, _mm_set1_epi8(static_cast<char>(0xC0)));
+        const __m128i continuation =
+            _mm_cmpeq_epi8(_mm_and_si128(bytes, _mm_set1_epi8(static_cast<char>(0xC0))),
+                           _mm_set1_epi8(static_cast<char>(0x80)));
+        // Every continuation byte follows a lead, and every lead but a last one (whose
+        // partner is in the next block) comes before one.
+        const __m128i after_lead = _mm_slli_si128(lead, 1);
+        if (_mm_movemask_epi8(_mm_xor_si128(continuation, after_lead)) != 0)
+            return;
+        int dropped = _mm_movemask_epi8(continuation);
+        int taken = 16;
+        if (_mm_movemask_epi8(lead) & 0x8000) {
+            dropped |= 0x8000;
+            taken = 15;
+        }
+
+        const __m128i next = _mm_srli_si128(bytes, 1);
+        const __m128i low = values(_mm_unpacklo_epi8(bytes, zero), _mm_unpacklo_epi8(next, zero),
+                                   _mm_unpacklo_epi8(lead, lead));
+        const __m128i high = values(_mm_unpackhi_epi8(bytes, zero), _mm_unpackhi_epi8(next, zero),
+                                    _mm_unpackhi_epi8(lead, lead));
+        const int low_mask = dropped & 0xFF;
+        const int high_mask = (dropped >> 8) & 0xFF;
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out),
+                         _mm_shuffle_epi8(low, _mm_load_si128(reinterpret_cast<const __m128i *>(
+                                                   pack_table.shuffle[low_mask]))));
+        out += pack_table.kept[low_mask];
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out),
+                         _mm_shuffle_epi8(high, _mm_load_si128(reinterpret_cast<const __m128i *>(
+                                                    pack_table.shuffle[high_mask]))));
+        out += pack_table.kept[high_mask];
+        in += taken;
+    }
+}
+
+bool has_ssse3()
+{
+    return __builtin_cpu_supports("ssse3");
+}
+
+#endif
+
 } // namespace
+
+Utf8Decoder::Kernel Utf8Decoder::best_kernel()
+{
+#if NOTES_X86_KERNELS
+    if (has_ssse3())
+        return Kernel::ssse3;
+#endif
+    return Kernel::scalar;
+}
+
+Utf8Decoder::Utf8Decoder(Kernel kernel) : kernel_(kernel)
+{
+    if (kernel_ == Kernel::ssse3 && best_kernel() != Kernel::ssse3)
+        kernel_ = Kernel::scalar;
+}
 
 QStringView Utf8Decoder::decode(std::string_view bytes)
 {
-    // UTF-8 never takes fewer bytes than UTF-16 takes units.
-    if (buffer_.size() < bytes.size())
-        buffer_.resize(bytes.size());
+    // UTF-8 never takes fewer bytes than UTF-16 takes units; the SSSE3 kernel stores a block's
+    // units before it knows how many it keeps.
+    if (buffer_.size() < bytes.size() + 16)
+        buffer_.resize(bytes.size() + 16);
     const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
     const auto *const end = in + bytes.size();
     char16_t *out = buffer_.data();
@@ -44,6 +175,10 @@ QStringView Utf8Decoder::decode(std::string_view bytes)
     // U+10FFFF); anything else goes to Qt's decoder, so that its replacement characters are
     // exactly those text_from_utf8 gives.
     while (in < end) {
+#if NOTES_X86_KERNELS
+        if (kernel_ == Kernel::ssse3)
+            decode_runs_ssse3(in, end, out);
+#endif
         // Dates, ids and much of any note are ASCII: eight bytes at a time while they last.
         while (end - in >= 8) {
             std::uint64_t word;

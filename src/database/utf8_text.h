@@ -20,10 +20,22 @@ QString text_from_utf8(std::string_view bytes);
 class Utf8Decoder
 {
 public:
+    // How runs of ASCII and two-byte characters (Cyrillic) are read: a byte or a character at
+    // a time, or sixteen bytes at a time with SSSE3. Both give the same text for any bytes.
+    enum class Kernel { scalar, ssse3 };
+    // SSSE3 where this processor has it.
+    static Kernel best_kernel();
+
+    // A kernel this processor lacks falls back to the scalar one.
+    explicit Utf8Decoder(Kernel kernel = best_kernel());
+
+    Kernel kernel() const { return kernel_; }
+
     // The text of bytes, valid until the next call.
     QStringView decode(std::string_view bytes);
 
 private:
+    Kernel kernel_;
     std::vector<char16_t> buffer_;
     // Holds the text of bytes that are no valid UTF-8, decoded the slow way.
     QString fallback_;
