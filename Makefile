@@ -41,13 +41,15 @@ test-asan: deps
 	cmake --build $(ASAN_DIR) -j$(JOBS)
 	cd $(ASAN_DIR) && ctest --output-on-failure -j$(JOBS)
 
-# Every size on the program's own allocator, then 100,000 notes on each of the others it was
-# chosen against (BENCH_FLAGS=--million adds 1,000,000 notes to the first run).
+# Every size on the program's own allocator, the resident memory of the real program at 100,000
+# notes, then 100,000 notes on each of the other allocators it was chosen against
+# (BENCH_FLAGS=--million adds 1,000,000 notes to the first run).
 BENCH_FLAGS ?=
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DNOTES_BENCHMARKS=ON -DBUILD_TESTING=OFF
-	cmake --build $(BENCH_DIR) -j$(JOBS) --target notes_bench notes_bench_glibc notes_bench_jemalloc
+	cmake --build $(BENCH_DIR) -j$(JOBS) --target notes notes_bench notes_bench_glibc notes_bench_jemalloc
 	./$(BENCH_DIR)/bench/notes_bench $(BENCH_FLAGS)
+	bench/resident-per-note $(BENCH_DIR)/notes $${TMPDIR:-/tmp}/notes-bench-v2/notebook-100000.db 100000
 	./$(BENCH_DIR)/bench/notes_bench_glibc --size=100000
 	./$(BENCH_DIR)/bench/notes_bench_jemalloc --size=100000
 

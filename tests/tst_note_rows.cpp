@@ -261,13 +261,22 @@ void TestNoteRows::rows_span_many_blocks()
         rows.append({i, QString("2026-01-01 %1").arg(i), note});
     }
     QCOMPARE(rows.size(), std::size_t(count));
+    // Read as a fill reads them: in order, giving back the blocks behind. Under the sanitizers
+    // a block freed too early would be a read after free.
     for (int i = 0; i < count; ++i) {
         const db::NoteRow row = rows[std::size_t(i)];
         QCOMPARE(row.id, std::int64_t(i));
         QCOMPARE(row.date, QString("2026-01-01 %1").arg(i));
         if (row.note != (i == count / 2 ? huge : QString("заметка %1 ").arg(i).repeated(i % 40)))
             QFAIL(qPrintable(QString("note %1 differs").arg(i)));
+        if (i % 97 == 0)
+            rows.release_before(std::size_t(i) + 1);
     }
+    // Everything given back but the last block, which still takes rows.
+    rows.release_before(rows.size());
+    rows.append({count, "2026-01-02 00:00:00", "после"});
+    QCOMPARE(rows.back().note, QString("после"));
+    QCOMPARE(rows[std::size_t(count) - 1].id, std::int64_t(count - 1));
 }
 
 QTEST_GUILESS_MAIN(TestNoteRows)

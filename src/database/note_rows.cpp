@@ -30,6 +30,7 @@ char *NoteRows::allocate(std::size_t size)
         const std::size_t block_size = std::max(size, next_block_size_);
         // Not make_unique, which would first fill the block with zeros.
         blocks_.emplace_back(new char[block_size]);
+        block_first_row_.push_back(entries_.size());
         free_ = blocks_.back().get();
         free_size_ = block_size;
         next_block_size_ = std::min(next_block_size_ * 2, largest_block_size);
@@ -58,6 +59,13 @@ void NoteRows::append(const NoteRow &row)
     const QByteArray note = row.note.toUtf8();
     append(row.id, std::string_view(date.constData(), static_cast<std::size_t>(date.size())),
            std::string_view(note.constData(), static_cast<std::size_t>(note.size())));
+}
+
+void NoteRows::release_before(std::size_t row)
+{
+    // The last block may still take rows, so it stays.
+    while (released_ + 1 < blocks_.size() && block_first_row_[released_ + 1] <= row)
+        blocks_[released_++].reset();
 }
 
 std::string_view NoteRows::date_utf8(std::size_t row) const

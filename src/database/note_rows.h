@@ -40,6 +40,11 @@ public:
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
 
+    // Frees the blocks that hold nothing but rows before row, so that a fill that has taken
+    // those rows hands their memory to the items it makes next. The rows before row must not
+    // be read again.
+    void release_before(std::size_t row);
+
     // The row's fields as stored, for code that converts only what it needs.
     std::int64_t id(std::size_t row) const { return entries_[row].id; }
     std::string_view date_utf8(std::size_t row) const;
@@ -67,6 +72,9 @@ private:
 
     std::vector<Entry> entries_;
     std::vector<std::unique_ptr<char[]>> blocks_;
+    // The first row of each block; the blocks before released_ are freed.
+    std::vector<std::size_t> block_first_row_;
+    std::size_t released_ = 0;
     char *free_ = nullptr;
     std::size_t free_size_ = 0;
     std::size_t next_block_size_;

@@ -134,9 +134,9 @@ NotebookApp::NotebookApp(const QString &database_path, QWidget *parent)
     // Unlike load_notes, a notebook that can't be read at start-up is a failed start: the
     // error goes to the caller instead of a message box over a window nobody sees yet. So is
     // one too large for the memory the process may have (std::bad_alloc).
-    const db::NoteRows rows = db::list_notes(*conn);
+    db::NoteRows rows = db::list_notes(*conn);
     memory_room::ensure(memory_room::needed_for(rows));
-    fill_table(rows);
+    fill_table(std::move(rows));
 }
 
 NotebookApp::~NotebookApp() = default;
@@ -211,7 +211,7 @@ void NotebookApp::search_notes()
         return;
     }
     set_search_failure(QString());
-    fill_table(rows);
+    fill_table(std::move(rows));
     list->show_result(query, matched);
     list->show_from_top();
 }
@@ -230,7 +230,7 @@ void NotebookApp::set_search_failure(const QString &message)
         message.isEmpty() ? QString() : QStringLiteral("QLineEdit { border: 2px solid #d32f2f; }"));
 }
 
-void NotebookApp::fill_table(const db::NoteRows &rows)
+void NotebookApp::fill_table(db::NoteRows rows)
 {
     filler->fill(rows);
 }

@@ -45,7 +45,7 @@ protected:
 
 private:
     void add_shortcuts();
-    void fill_table(const db::NoteRows &rows);
+    void fill_table(db::NoteRows rows);
     void set_search_failure(const QString &message);
     // The row the edit and delete commands act on, or -1 when nothing is selected.
     int target_row() const;

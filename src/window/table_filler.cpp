@@ -13,7 +13,7 @@ TableFiller::TableFiller(QTableWidget *table, std::size_t spare_capacity)
 
 TableFiller::~TableFiller() = default;
 
-void TableFiller::fill(const db::NoteRows &rows)
+void TableFiller::fill(db::NoteRows &rows)
 {
     const int count = static_cast<int>(rows.size());
     QAbstractItemModel *model = table_->model();
@@ -54,6 +54,10 @@ void TableFiller::fill(const db::NoteRows &rows)
                 set_cell(row, 0, decoder_.decode(std::string_view(digits, id - digits)), above[0]);
             above[1] = set_cell(row, 1, decoder_.decode(rows.date_utf8(index)), above[1]);
             above[2] = set_cell(row, 2, decoder_.decode(rows.note_utf8(index)), above[2]);
+            // The result's blocks hold as much as the items the fill makes: given back as the
+            // fill goes, the allocator makes the items from them instead of from new pages.
+            if (row % 256 == 255)
+                rows.release_before(index + 1);
         }
     }
     emit model->dataChanged(model->index(0, 0), model->index(count - 1, columns - 1));

@@ -28,8 +28,10 @@ public:
     TableFiller &operator=(const TableFiller &) = delete;
 
     // One row per note, in order: id, date, text. Rows that still exist keep their place, so
-    // the selection and the current cell stay where they are.
-    void fill(const db::NoteRows &rows);
+    // the selection and the current cell stay where they are. The rows are spent: their memory
+    // goes to the items as the fill takes them.
+    void fill(db::NoteRows &rows);
+    void fill(db::NoteRows &&rows) { fill(rows); }
 
     std::size_t spare_count() const { return spare_.size(); }
 
