@@ -45,7 +45,7 @@ void TableFiller::fill(db::NoteRows &rows)
         // Adding a note moves every row one place down, deleting one moves the rows below it
         // up: a cell's new text is then what the cell above it showed before this fill, or
         // what the cell below it still shows. Such a text is shared, not made again.
-        std::array<QString, 3> above;
+        std::array<QVariant, 3> above;
         char digits[24];
         for (int row = 0; row < count; ++row) {
             const auto index = static_cast<std::size_t>(row);
@@ -63,22 +63,42 @@ void TableFiller::fill(db::NoteRows &rows)
     emit model->dataChanged(model->index(0, 0), model->index(count - 1, columns - 1));
 }
 
-QString TableFiller::set_cell(int row, int column, QStringView text, const QString &above)
+namespace {
+
+// The string a cell's display variant holds; every item here holds its text as a QString.
+const QString &text_in(const QVariant &value)
+{
+    static const QString none;
+    return value.userType() == QMetaType::QString
+               ? *static_cast<const QString *>(value.constData())
+               : none;
+}
+
+} // namespace
+
+QVariant TableFiller::set_cell(int row, int column, QStringView text, const QVariant &above)
 {
     // Giving an existing cell its new text spares allocating one item and freeing another,
     // which is most of a refresh's cost; a cell shows the same either way. A cell that already
     // shows the text (most of them after an edit) needs no new string at all.
     if (QTableWidgetItem *item = table_->item(row, column)) {
-        QString shown = item->text();
-        if (QStringView(shown) == text)
+        // The cell's text read inside the variant the item returns: text() would copy it into
+        // a string of its own first, once for every cell of every refresh.
+        QVariant shown = item->data(Qt::DisplayRole);
+        if (QStringView(text_in(shown)) == text)
             return shown;
-        if (QStringView(above) == text) {
-            item->setText(above);
+        if (QStringView(text_in(above)) == text) {
+            item->setData(Qt::DisplayRole, above);
             return shown;
         }
-        const QTableWidgetItem *below = table_->item(row + 1, column);
-        const QString below_text = below ? below->text() : QString();
-        item->setText(below && QStringView(below_text) == text ? below_text : text.toString());
+        if (const QTableWidgetItem *below = table_->item(row + 1, column)) {
+            QVariant below_text = below->data(Qt::DisplayRole);
+            if (QStringView(text_in(below_text)) == text) {
+                item->setData(Qt::DisplayRole, below_text);
+                return shown;
+            }
+        }
+        item->setText(text.toString());
         return shown;
     }
     QTableWidgetItem *item;
@@ -87,9 +107,9 @@ QString TableFiller::set_cell(int row, int column, QStringView text, const QStri
     } else {
         item = spare_.back().release();
         spare_.pop_back();
-        if (QStringView(item->text()) != text)
+        if (QStringView(text_in(item->data(Qt::DisplayRole))) != text)
             item->setText(text.toString());
     }
     table_->setItem(row, column, item);
-    return QString();
+    return QVariant();
 }

@@ -7,6 +7,7 @@
 #include "database/utf8_text.h"
 
 #include <QStringView>
+#include <QVariant>
 
 #include <cstddef>
 #include <memory>
@@ -38,7 +39,7 @@ public:
 private:
     // Gives the cell text; above is what the cell above showed before this fill. Returns what
     // the cell showed before.
-    QString set_cell(int row, int column, QStringView text, const QString &above);
+    QVariant set_cell(int row, int column, QStringView text, const QVariant &above);
 
     QTableWidget *table_;
     std::size_t spare_capacity_;
