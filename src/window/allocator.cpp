@@ -24,6 +24,11 @@ void configure()
     // By default mimalloc hands freed pages back to the system 25 ms after a list shrank, and
     // the next fill pays page faults to get them back: a keystroke's worth of time each way.
     mi_option_disable(mi_option_allow_decommit);
+    // That switch reaches only the segments made from now on: those the toolkit's start-up
+    // made before main keep theirs, and would still hand pages back after the delay. A delay
+    // of a day keeps them too.
+    mi_option_set(mi_option_decommit_delay, 24L * 60 * 60 * 1000);
+    mi_option_set(mi_option_segment_decommit_delay, 24L * 60 * 60 * 1000);
     // A large notebook's list is a gigabyte of small blocks, faulted in 4 KiB at a time at
     // start-up: a fifth of its time. Asked for transparent huge pages (madvise, as Debian
     // enables them), the system faults in 2 MiB at once; where it has none to give, it falls
