@@ -127,8 +127,11 @@ std::string_view Statement::column_utf8(int column) const
 Connection::Connection(const QString &path)
 {
     const QByteArray name = path.toUtf8();
-    const int rc = sqlite3_open_v2(name.constData(), &db_,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // One connection, one thread: the window's, which runs every statement to its end. Without
+    // the engine's mutexes each step of a long result costs two lock round trips less.
+    const int rc =
+        sqlite3_open_v2(name.constData(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         // Even a failed open hands back a handle that holds the message and must be closed.
         const Error error(db_ ? sqlite3_extended_errcode(db_) : rc,
