@@ -351,7 +351,7 @@ void print_targets(const SummaryReporter &reporter, const std::vector<int> &size
             if (a > 0 && f > 0 && a / f > worst)
                 worst = a / f;
         }
-        print_check("worst large refresh / its statement", worst, million ? 2.2 : 2.1, "x");
+        print_check("worst large refresh / its statement", worst, million ? 2.2 : 2.0, "x");
         const double rare = time_of(reporter, "SearchKeystroke/full_to_rare", size);
         const double rare_floor = time_of(reporter, "RawSearch/rare", size);
         const double list_floor = time_of(reporter, "RawList", size);
