@@ -79,6 +79,18 @@ struct Lexeme
     bool quoted = false;
 };
 
+// The query language's characters of their own.
+struct Punctuation
+{
+    char character;
+    Kind kind;
+};
+constexpr Punctuation punctuation[] = {
+    {'(', Kind::open},  {')', Kind::close}, {'{', Kind::open_brace}, {'}', Kind::close_brace},
+    {':', Kind::colon}, {',', Kind::comma}, {'+', Kind::plus},       {'*', Kind::star},
+    {'-', Kind::minus}, {'^', Kind::caret},
+};
+
 bool is_query_space(QChar c)
 {
     // FTS5 skips these four alone; any other white space is part of a word or an error.
@@ -105,39 +117,9 @@ std::vector<Lexeme> lex(const QString &query)
             break;
         const QChar c = query[i];
         Lexeme lexeme;
-        switch (c.unicode()) {
-        case '(':
-            lexeme.kind = Kind::open;
-            break;
-        case ')':
-            lexeme.kind = Kind::close;
-            break;
-        case '{':
-            lexeme.kind = Kind::open_brace;
-            break;
-        case '}':
-            lexeme.kind = Kind::close_brace;
-            break;
-        case ':':
-            lexeme.kind = Kind::colon;
-            break;
-        case ',':
-            lexeme.kind = Kind::comma;
-            break;
-        case '+':
-            lexeme.kind = Kind::plus;
-            break;
-        case '*':
-            lexeme.kind = Kind::star;
-            break;
-        case '-':
-            lexeme.kind = Kind::minus;
-            break;
-        case '^':
-            lexeme.kind = Kind::caret;
-            break;
-        default:
-            break;
+        for (const Punctuation &mark : punctuation) {
+            if (c == QLatin1Char(mark.character))
+                lexeme.kind = mark.kind;
         }
         if (lexeme.kind != Kind::end) {
             ++i;
