@@ -90,6 +90,18 @@ QStringList column_texts(const QTableWidget *table, int column)
     return texts;
 }
 
+QString marked(const QString &text, const QVector<search_hits::Span> &spans)
+{
+    QString out;
+    int at = 0;
+    for (const search_hits::Span &span : spans) {
+        out += text.mid(at, span.start - at) + QLatin1Char('[') +
+               text.mid(span.start, span.end - span.start) + QLatin1Char(']');
+        at = span.end;
+    }
+    return out + text.mid(at);
+}
+
 void type_text(QWidget *widget, const QString &text)
 {
     for (const QChar c : text)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "database/notebook_db.h"
+#include "window/search_hits.h"
 
 #include <QMessageBox>
 #include <QObject>
@@ -57,6 +58,9 @@ void add_notes(NotebookApp &window, const QStringList &texts);
 // The table's column as texts, top to bottom.
 QStringList column_texts(const QTableWidget *table, int column);
 
+// text with each span drawn as [ and ], to compare marks at a glance.
+QString marked(const QString &text, const QVector<search_hits::Span> &spans);
+
 // Types text into widget with one key event per character, Cyrillic included (QTest::keyClicks
 // only knows ASCII).
 void type_text(QWidget *widget, const QString &text);
@@ -98,8 +102,8 @@ struct SeenDialog
 };
 
 // Answers the window's modal dialogs and popup menus from the event loop each runs, one queued
-// action per dialog and in order. A dialog that finds the queue empty is rejected and still recorded, so a
-// test that forgot one fails on what it saw instead of hanging.
+// action per dialog and in order. A dialog that finds the queue empty is rejected and still
+// recorded, so a test that forgot one fails on what it saw instead of hanging.
 class ModalAnswerer : public QObject
 {
 public:

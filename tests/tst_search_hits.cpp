@@ -11,21 +11,9 @@
 
 using search_hits::Query;
 using search_hits::Span;
+using test::marked;
 
 namespace {
-
-// The note with its spans drawn as [ and ].
-QString marked(const QString &text, const QVector<Span> &spans)
-{
-    QString out;
-    int at = 0;
-    for (const Span &span : spans) {
-        out +=
-            text.mid(at, span.start - at) + '[' + text.mid(span.start, span.end - span.start) + ']';
-        at = span.end;
-    }
-    return out + text.mid(at);
-}
 
 // highlight()'s output with \1 and \2 around each span, read back into spans of the plain text.
 QVector<Span> spans_of_highlight(const QString &highlighted)
@@ -57,10 +45,11 @@ const QStringList separators{" ",  " ",  " ", ", ", ". ", "! ", "? ",   " — ",
 const QStringList refused{"e-mail", "10:30", "молоко.", "\"молоко", "NOT",        "OR молоко",
                           "(ёлка",  "café!", "a-b c",   "meet :",   "молоко AND", "x.y milk"};
 
-class Generator
+// Notes and queries made at random from the vocabulary above, the same ones on every run.
+class Samples
 {
 public:
-    explicit Generator(quint32 seed) : random_(seed) {}
+    explicit Samples(quint32 start) : random_(start) {}
 
     int below(int n) { return static_cast<int>(random_.bounded(n)); }
     const QString &pick(const QStringList &list) { return list[below(list.size())]; }
@@ -229,7 +218,7 @@ void TestSearchHits::agrees_with_the_index()
     //   only the notes found are compared; the marks are compared exactly for all others.
     db::Connection conn(":memory:");
     db::create_database(conn);
-    Generator generate(20261214);
+    Samples generate(20261214);
     QStringList notes;
     conn.execute("BEGIN");
     for (int i = 0; i < 2000; ++i) {

@@ -244,9 +244,12 @@ void TestWindow::hostile_search_texts()
     add("2026-01-03 10:00:00", "встреча в 10:30");
     window->load_notes();
 
+    // No failure: the field keeps the tooltip and description it had before the search.
+    const QString tooltip = search()->toolTip();
     search()->setText(text);
     QCOMPARE(search()->text(), text);
-    QVERIFY(!search()->toolTip().startsWith("Не удалось"));
+    QCOMPARE(search()->toolTip(), tooltip);
+    QCOMPARE(search()->accessibleDescription(), search()->placeholderText());
     QVERIFY(search()->styleSheet().isEmpty());
     QCOMPARE(shown_notes(), expected);
     QCOMPARE(test::stored_notes(window->connection()).size(), 3);

@@ -68,23 +68,45 @@ std::unique_ptr<Connection> open_notebook(const QString &path)
 
 namespace {
 
-// Throws Error with Cause::foreign when the file holds a notes that is not a notebook's table:
-// the triggers that create_database adds would break the other program's own inserts for good.
-void refuse_foreign_notes(Connection &conn)
+// What a file holds under the notebook's two table names, read once before anything is made.
+struct Existing
+{
+    QString notes_type; // empty when there is no notes
+    QString notes_sql;
+    bool index = false;
+};
+
+Existing read_existing(Connection &conn)
 {
     // Names are matched as the engine matches them: without regard to ASCII case.
-    Statement object(conn,
-                     "SELECT type, coalesce(sql, '') FROM sqlite_master"
-                     " WHERE name = 'notes' COLLATE NOCASE",
-                     false);
-    if (!object.step())
+    Statement objects(conn,
+                      "SELECT lower(name), type, coalesce(sql, '') FROM sqlite_master"
+                      " WHERE name COLLATE NOCASE IN ('notes', 'notes_fts')",
+                      false);
+    Existing existing;
+    while (objects.step()) {
+        if (objects.column_text(0) == QLatin1String("notes_fts")) {
+            existing.index = true;
+        } else {
+            existing.notes_type = objects.column_text(1);
+            existing.notes_sql = objects.column_text(2);
+        }
+    }
+    return existing;
+}
+
+// Throws Error with Cause::foreign when the file holds a notes that is not a notebook's table:
+// the triggers that create_database adds would break the other program's own inserts for good.
+void refuse_foreign_notes(Connection &conn, const Existing &existing)
+{
+    if (existing.notes_type.isEmpty())
         return;
     const auto foreign = [](const std::string &why) {
         return Error(SQLITE_ERROR, why, Cause::foreign);
     };
-    if (object.column_text(0) != QLatin1String("table"))
-        throw foreign("notes is a " + object.column_text(0).toStdString() + ", not a table");
-    if (object.column_text(1).startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive))
+    if (existing.notes_type != QLatin1String("table"))
+        throw foreign("notes is a " + existing.notes_type.toStdString() + ", not a table");
+    if (existing.notes_sql.startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive))
         throw foreign("notes is a virtual table");
 
     Statement columns(conn, "SELECT lower(name) FROM pragma_table_info('notes')", false);
@@ -97,13 +119,6 @@ void refuse_foreign_notes(Connection &conn)
     }
 }
 
-bool has_object(Connection &conn, const char *name)
-{
-    Statement object(conn, "SELECT 1 FROM sqlite_master WHERE name = ? COLLATE NOCASE", false);
-    object.bind(1, QString::fromLatin1(name));
-    return object.step();
-}
-
 bool has_notes(Connection &conn)
 {
     Statement any(conn, "SELECT 1 FROM notes LIMIT 1", false);
@@ -114,8 +129,8 @@ bool has_notes(Connection &conn)
 
 void create_database(Connection &conn)
 {
-    refuse_foreign_notes(conn);
-    const bool had_index = has_object(conn, "notes_fts");
+    const Existing existing = read_existing(conn);
+    refuse_foreign_notes(conn, existing);
 
     // Each statement runs in autocommit mode, so whatever succeeded stays committed even when
     // a later one fails.
@@ -125,7 +140,7 @@ void create_database(Connection &conn)
     // An index made next to notes that are already there (a notebook restored from a dump of
     // its table) starts empty: its notes could not be found, and the 'delete' of their edits
     // would corrupt it. An index that existed is left alone.
-    if (!had_index && has_notes(conn))
+    if (!existing.index && has_notes(conn))
         conn.execute("INSERT INTO notes_fts(notes_fts) VALUES ('rebuild')");
 }
 
@@ -197,11 +212,18 @@ namespace {
     throw Error(SQLITE_CONSTRAINT_TRIGGER, "the statement changed no row", Cause::refused);
 }
 
-bool note_exists(Connection &conn, std::int64_t id)
+// After an update or delete of the note id: true when it changed the row, false when there was
+// no such note (another copy of the program deleted it). A note that is still there and was not
+// changed means a trigger in the file ignored the change, which must not pass for done.
+bool changed_or_gone(Connection &conn, std::int64_t id)
 {
+    if (conn.changes() > 0)
+        return true;
     auto statement = conn.cached("SELECT 1 FROM notes WHERE id = ?");
     statement->bind(1, id);
-    return statement->step();
+    if (statement->step())
+        refuse_unchanged();
+    return false;
 }
 
 } // namespace
@@ -227,11 +249,7 @@ bool update_note_text(Connection &conn, std::int64_t id, const QString &note)
         statement->bind(2, id);
         statement->run();
     }
-    if (conn.changes() > 0)
-        return true;
-    if (note_exists(conn, id))
-        refuse_unchanged();
-    return false;
+    return changed_or_gone(conn, id);
 }
 
 void delete_note(Connection &conn, std::int64_t id)
@@ -241,10 +259,8 @@ void delete_note(Connection &conn, std::int64_t id)
         statement->bind(1, id);
         statement->run();
     }
-    // A note that is gone already (another copy deleted it) is what the user asked for; one
-    // that is still there is not.
-    if (conn.changes() == 0 && note_exists(conn, id))
-        refuse_unchanged();
+    // A note that is gone already (another copy deleted it) is what the user asked for.
+    changed_or_gone(conn, id);
 }
 
 } // namespace db

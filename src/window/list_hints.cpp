@@ -11,12 +11,6 @@ namespace {
 // Enough of a long search to recognise it.
 constexpr int shown_code_points = 60;
 
-bool is_operator(const QString &word)
-{
-    return word == QLatin1String("AND") || word == QLatin1String("OR") ||
-           word == QLatin1String("NOT");
-}
-
 } // namespace
 
 QString empty_notebook()
@@ -43,7 +37,7 @@ QString prefix_example(const QString &search)
     const QVector<search_hits::Token> words = search_hits::tokenize(search);
     for (auto word = words.crbegin(); word != words.crend(); ++word) {
         const QString typed = search.mid(word->start, word->end - word->start);
-        if (!is_operator(typed))
+        if (!search_hits::is_operator(typed))
             return typed + QLatin1Char('*');
     }
     return QString();

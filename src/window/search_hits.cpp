@@ -150,12 +150,10 @@ std::vector<Lexeme> lex(const QString &query)
                 ++i;
             lexeme.kind = Kind::word;
             lexeme.text = query.mid(start, i - start);
-            if (lexeme.text == QLatin1String("AND"))
-                lexeme.kind = Kind::and_op;
-            else if (lexeme.text == QLatin1String("OR"))
-                lexeme.kind = Kind::or_op;
-            else if (lexeme.text == QLatin1String("NOT"))
-                lexeme.kind = Kind::not_op;
+            if (is_operator(lexeme.text))
+                lexeme.kind = lexeme.text == QLatin1String("AND")  ? Kind::and_op
+                              : lexeme.text == QLatin1String("OR") ? Kind::or_op
+                                                                   : Kind::not_op;
         } else {
             lexeme.kind = Kind::error;
         }
@@ -467,6 +465,12 @@ void collect(const Node &node, const QVector<Token> &tokens, std::vector<Instanc
 }
 
 } // namespace
+
+bool is_operator(const QString &word)
+{
+    return word == QLatin1String("AND") || word == QLatin1String("OR") ||
+           word == QLatin1String("NOT");
+}
 
 QVector<Token> tokenize(const QString &text)
 {

@@ -26,6 +26,10 @@ struct Span
     bool operator==(const Span &other) const { return start == other.start && end == other.end; }
 };
 
+// Whether word, as typed, is one of the query language's operators (AND, OR, NOT: capitals
+// only; in small letters they are words like any other).
+bool is_operator(const QString &word);
+
 // The words of text: runs of letters, digits, private-use characters and combining marks;
 // everything else separates them.
 QVector<Token> tokenize(const QString &text);
