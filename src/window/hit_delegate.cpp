@@ -62,14 +62,12 @@ HitDelegate::HitDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
 void HitDelegate::set_query(const QString &expression)
 {
     query_ = search_hits::Query::parse(expression);
-    active_ = query_.is_valid();
     hits_.clear();
 }
 
 void HitDelegate::clear_query()
 {
     query_ = search_hits::Query();
-    active_ = false;
     hits_.clear();
 }
 
@@ -140,7 +138,7 @@ QString HitDelegate::display_text(const QStyleOptionViewItem &option,
     QStyleOptionViewItem cell = option;
     initStyleOption(&cell, index);
     const QRect room = text_rect(cell);
-    if (active_) {
+    if (has_query()) {
         const QVector<search_hits::Span> &hits = hits_for(cell.text);
         if (!hits.isEmpty())
             return line_for(cell.text, hits, bold_metrics(cell.font), room.width()).text;
@@ -156,7 +154,7 @@ QString HitDelegate::display_text(const QStyleOptionViewItem &option,
 void HitDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                         const QModelIndex &index) const
 {
-    if (!active_) {
+    if (!has_query()) {
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }

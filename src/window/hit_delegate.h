@@ -18,7 +18,7 @@ public:
     // The query the list's rows were found with (its words marked from now on), or none.
     void set_query(const QString &expression);
     void clear_query();
-    bool has_query() const { return active_; }
+    bool has_query() const { return query_.is_valid(); }
 
     // A cell's text as drawn in a width of so many pixels, on one line: from its start, or
     // from "…" shortly before the first hit; "…" at the end where the rest is cut. marks gets
@@ -44,7 +44,6 @@ private:
     static QRect text_rect(const QStyleOptionViewItem &option);
 
     search_hits::Query query_;
-    bool active_ = false;
     // Worked out once for each text shown, not at every paint.
     mutable QHash<QString, QVector<search_hits::Span>> hits_;
 };

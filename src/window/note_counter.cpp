@@ -2,8 +2,8 @@
 #include "note_counter.h"
 
 #include "note_text.h"
+#include "paint_over.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QTextEdit>
@@ -50,9 +50,7 @@ bool NoteCounter::eventFilter(QObject *watched, QEvent *event)
         return false;
     // The field paints its text first; the counter goes on top, in a corner the text rarely
     // reaches.
-    painting_ = true;
-    QCoreApplication::sendEvent(watched, event);
-    painting_ = false;
+    paint_over::widget_first(watched, event, painting_);
     paint();
     return true;
 }

@@ -3,9 +3,9 @@
 
 #include "hit_delegate.h"
 #include "list_hints.h"
+#include "paint_over.h"
 
 #include <QContextMenuEvent>
-#include <QCoreApplication>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -152,9 +152,7 @@ bool NoteList::paint_empty_text(QObject *viewport, QEvent *event)
     if (painting_ || table_->rowCount() > 0)
         return false;
     // The table paints first (its grid, nothing else without rows); the text goes on top.
-    painting_ = true;
-    QCoreApplication::sendEvent(viewport, event);
-    painting_ = false;
+    paint_over::widget_first(viewport, event, painting_);
 
     auto *widget = static_cast<QWidget *>(viewport);
     QPainter painter(widget);
