@@ -5,7 +5,9 @@
 
 #include <QTest>
 
+#include <iterator>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -15,13 +17,27 @@ std::string_view view_of(const QByteArray &bytes)
 }
 
 // Every kernel the decoder has; where this processor lacks one, the decoder falls back and the
-// case runs the scalar kernel twice.
+// case runs a narrower kernel twice.
 const db::Utf8Decoder::Kernel kernels[] = {db::Utf8Decoder::Kernel::scalar,
-                                           db::Utf8Decoder::Kernel::ssse3};
+                                           db::Utf8Decoder::Kernel::ssse3,
+                                           db::Utf8Decoder::Kernel::avx512};
 
 const char *name_of(db::Utf8Decoder::Kernel kernel)
 {
-    return kernel == db::Utf8Decoder::Kernel::scalar ? "scalar" : "ssse3";
+    switch (kernel) {
+    case db::Utf8Decoder::Kernel::scalar:
+        return "scalar";
+    case db::Utf8Decoder::Kernel::ssse3:
+        return "ssse3";
+    case db::Utf8Decoder::Kernel::avx512:
+        return "avx512";
+    }
+    return "?";
+}
+
+std::vector<db::Utf8Decoder> every_decoder()
+{
+    return std::vector<db::Utf8Decoder>(std::begin(kernels), std::end(kernels));
 }
 
 // What each kernel makes of bytes, where it differs from expected; empty when none does.
@@ -36,8 +52,8 @@ QString kernels_differ(const QByteArray &bytes, const QString &expected)
     return QString();
 }
 
-// Text before and after bytes: runs of ASCII and of Cyrillic of every length up to a few
-// blocks of sixteen, so that each kernel meets bytes at every offset of its blocks.
+// Text before and after bytes: runs of ASCII and of Cyrillic of every length past a block of
+// thirty-two bytes, so that each kernel meets bytes at every offset of its blocks.
 QList<QPair<QByteArray, QByteArray>> surroundings()
 {
     QList<QPair<QByteArray, QByteArray>> around{{QByteArray(), QByteArray()}};
@@ -112,25 +128,24 @@ void TestNoteRows::text_comes_back_as_stored()
 
 void TestNoteRows::every_character_decodes()
 {
-    db::Utf8Decoder scalar(db::Utf8Decoder::Kernel::scalar);
-    db::Utf8Decoder ssse3(db::Utf8Decoder::Kernel::ssse3);
-    // Each character alone, and among fifteen bytes of ASCII, so that it also stands in the
-    // middle and at the end of a block of sixteen.
-    const QByteArray padding = "0123456789abcde";
+    std::vector<db::Utf8Decoder> decoders = every_decoder();
+    // Each character alone, and among thirty-one bytes of ASCII, so that it also stands in the
+    // middle and at the end of a block of sixteen or thirty-two.
+    const QByteArray padding = "0123456789abcdefghijklmnopqrstu";
     for (char32_t code = 0; code <= 0x10FFFF; ++code) {
         if (code >= 0xD800 && code <= 0xDFFF)
             continue;
         const QString expected = QString::fromUcs4(&code, 1);
         const QByteArray bytes = expected.toUtf8();
-        const QByteArray padded = padding.left(code % 16) + bytes + padding;
+        const QByteArray padded = padding.left(code % 32) + bytes + padding;
         const QString padded_text =
-            QString::fromUtf8(padding.left(code % 16)) + expected + QString::fromUtf8(padding);
-        for (db::Utf8Decoder *decoder : {&scalar, &ssse3}) {
-            if (decoder->decode(view_of(bytes)) != QStringView(expected) ||
-                decoder->decode(view_of(padded)) != QStringView(padded_text))
+            QString::fromUtf8(padding.left(code % 32)) + expected + QString::fromUtf8(padding);
+        for (db::Utf8Decoder &decoder : decoders) {
+            if (decoder.decode(view_of(bytes)) != QStringView(expected) ||
+                decoder.decode(view_of(padded)) != QStringView(padded_text))
                 QFAIL(qPrintable(QString("U+%1, %2 kernel")
                                      .arg(static_cast<uint>(code), 4, 16, QChar('0'))
-                                     .arg(name_of(decoder->kernel()))));
+                                     .arg(name_of(decoder.kernel()))));
         }
         if (db::text_from_utf8(view_of(bytes)) != expected)
             QFAIL(qPrintable(QString("U+%1 made").arg(static_cast<uint>(code), 4, 16, QChar('0'))));
@@ -183,8 +198,7 @@ void TestNoteRows::any_bytes_read_the_same_both_ways()
     std::mt19937 random(20261214);
     std::uniform_int_distribution<std::size_t> length(0, 12);
     std::uniform_int_distribution<std::size_t> pick(0, sizeof alphabet + 1);
-    db::Utf8Decoder scalar(db::Utf8Decoder::Kernel::scalar);
-    db::Utf8Decoder ssse3(db::Utf8Decoder::Kernel::ssse3);
+    std::vector<db::Utf8Decoder> decoders = every_decoder();
     for (int i = 0; i < 200000; ++i) {
         QByteArray bytes;
         for (std::size_t n = length(random); n > 0; --n) {
@@ -198,10 +212,10 @@ void TestNoteRows::any_bytes_read_the_same_both_ways()
                 bytes.append(static_cast<char>(alphabet[choice]));
         }
         const QString made = db::text_from_utf8(view_of(bytes));
-        for (db::Utf8Decoder *decoder : {&scalar, &ssse3}) {
-            if (decoder->decode(view_of(bytes)) != QStringView(made))
+        for (db::Utf8Decoder &decoder : decoders) {
+            if (decoder.decode(view_of(bytes)) != QStringView(made))
                 QFAIL(qPrintable(QString("%1 kernel differs for %2")
-                                     .arg(name_of(decoder->kernel()), bytes.toHex(' '))));
+                                     .arg(name_of(decoder.kernel()), bytes.toHex(' '))));
         }
     }
 }

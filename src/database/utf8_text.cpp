@@ -138,6 +138,61 @@ __attribute__((target("ssse3"))) void decode_runs_ssse3(const unsigned char *&in
     }
 }
 
+// The same runs thirty-two bytes at a time: the bytes widened to 16-bit units at once, mask
+// registers marking what each byte is, and the units that stay (all but continuation bytes)
+// compressed to the front. A masked load reads the text's last block without touching the
+// bytes after it, so short texts (ids, dates) and the ends of notes need no scalar loop.
+// Compressed in a register and then stored, which is much faster on some processors than the
+// compressing store.
+__attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi2"))) void
+decode_runs_avx512(const unsigned char *&in, const unsigned char *end, char16_t *&out)
+{
+    const __m512i following =
+        _mm512_set_epi16(31, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14,
+                         13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1);
+    while (in < end) {
+        const auto left = static_cast<std::size_t>(end - in);
+        const unsigned count = left >= 32 ? 32 : static_cast<unsigned>(left);
+        const __mmask32 present = count == 32 ? ~0u : (1u << count) - 1;
+        const __m512i units = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(present, in));
+        // Leads of three or four bytes (E0 and up), and the overlong leads C0 and C1, are for
+        // the scalar loop.
+        const __mmask32 other =
+            _mm512_cmpge_epu16_mask(units, _mm512_set1_epi16(0xE0)) |
+            _mm512_cmpeq_epi16_mask(_mm512_and_si512(units, _mm512_set1_epi16(0xFE)),
+                                    _mm512_set1_epi16(0xC0));
+        if (other & present)
+            return;
+        const __mmask32 lead = _mm512_cmpeq_epi16_mask(
+            _mm512_and_si512(units, _mm512_set1_epi16(0xE0)), _mm512_set1_epi16(0xC0));
+        const __mmask32 continuation = _mm512_cmpeq_epi16_mask(
+            _mm512_and_si512(units, _mm512_set1_epi16(0xC0)), _mm512_set1_epi16(0x80));
+        // A lead in the last place has its partner in the next block.
+        __mmask32 taken = present;
+        const __mmask32 last = 1u << (count - 1);
+        if (lead & last)
+            taken &= ~last;
+        // Every continuation byte follows a lead, and every lead taken comes before one.
+        if (taken == 0 || (continuation & present) != ((lead & taken) << 1))
+            return;
+        const __m512i next = _mm512_permutexvar_epi16(following, units);
+        const __m512i pair =
+            _mm512_or_si512(_mm512_slli_epi16(_mm512_and_si512(units, _mm512_set1_epi16(0x1F)), 6),
+                            _mm512_and_si512(next, _mm512_set1_epi16(0x3F)));
+        const __m512i values = _mm512_mask_mov_epi16(units, lead, pair);
+        const __mmask32 kept = taken & ~continuation;
+        _mm512_storeu_si512(out, _mm512_maskz_compress_epi16(kept, values));
+        out += __builtin_popcount(kept);
+        in += __builtin_popcount(taken);
+    }
+}
+
+bool has_avx512()
+{
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi2");
+}
+
 bool has_ssse3()
 {
     return __builtin_cpu_supports("ssse3");
@@ -150,6 +205,8 @@ bool has_ssse3()
 Utf8Decoder::Kernel Utf8Decoder::best_kernel()
 {
 #if NOTES_X86_KERNELS
+    if (has_avx512())
+        return Kernel::avx512;
     if (has_ssse3())
         return Kernel::ssse3;
 #endif
@@ -158,16 +215,22 @@ Utf8Decoder::Kernel Utf8Decoder::best_kernel()
 
 Utf8Decoder::Utf8Decoder(Kernel kernel) : kernel_(kernel)
 {
-    if (kernel_ == Kernel::ssse3 && best_kernel() != Kernel::ssse3)
+#if NOTES_X86_KERNELS
+    if (kernel_ == Kernel::avx512 && !has_avx512())
+        kernel_ = Kernel::ssse3;
+    if (kernel_ == Kernel::ssse3 && !has_ssse3())
         kernel_ = Kernel::scalar;
+#else
+    kernel_ = Kernel::scalar;
+#endif
 }
 
 QStringView Utf8Decoder::decode(std::string_view bytes)
 {
-    // UTF-8 never takes fewer bytes than UTF-16 takes units; the SSSE3 kernel stores a block's
-    // units before it knows how many it keeps.
-    if (buffer_.size() < bytes.size() + 16)
-        buffer_.resize(bytes.size() + 16);
+    // UTF-8 never takes fewer bytes than UTF-16 takes units; the SIMD kernels store a block's
+    // units (up to 32) before they know how many they keep.
+    if (buffer_.size() < bytes.size() + 32)
+        buffer_.resize(bytes.size() + 32);
     const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
     const auto *const end = in + bytes.size();
     char16_t *out = buffer_.data();
@@ -176,7 +239,9 @@ QStringView Utf8Decoder::decode(std::string_view bytes)
     // exactly those text_from_utf8 gives.
     while (in < end) {
 #if NOTES_X86_KERNELS
-        if (kernel_ == Kernel::ssse3)
+        if (kernel_ == Kernel::avx512)
+            decode_runs_avx512(in, end, out);
+        else if (kernel_ == Kernel::ssse3)
             decode_runs_ssse3(in, end, out);
 #endif
         // Dates, ids and much of any note are ASCII: eight bytes at a time while they last.

@@ -21,12 +21,13 @@ class Utf8Decoder
 {
 public:
     // How runs of ASCII and two-byte characters (Cyrillic) are read: a byte or a character at
-    // a time, or sixteen bytes at a time with SSSE3. Both give the same text for any bytes.
-    enum class Kernel { scalar, ssse3 };
-    // SSSE3 where this processor has it.
+    // a time, sixteen bytes at a time with SSSE3, or thirty-two with AVX-512 (its VBMI2
+    // compress). All give the same text for any bytes.
+    enum class Kernel { scalar, ssse3, avx512 };
+    // The widest kernel this processor has.
     static Kernel best_kernel();
 
-    // A kernel this processor lacks falls back to the scalar one.
+    // A kernel this processor lacks falls back to the next narrower one.
     explicit Utf8Decoder(Kernel kernel = best_kernel());
 
     Kernel kernel() const { return kernel_; }
