@@ -37,9 +37,17 @@ public:
     std::size_t spare_count() const { return spare_.size(); }
 
 private:
-    // Gives the cell text; above is what the cell above showed before this fill. Returns what
-    // the cell showed before.
-    QVariant set_cell(int row, int column, QStringView text, const QVariant &above);
+    // A cell's item and the text it shows.
+    struct Cell
+    {
+        QTableWidgetItem *item = nullptr;
+        QVariant shown;
+    };
+
+    // Gives the cell text; above is what the cell above showed before this fill. next is the
+    // cell below when this call reads it, for the next row's call, which then need not read it
+    // again. Returns what the cell showed before.
+    QVariant set_cell(int row, int column, QStringView text, const QVariant &above, Cell &next);
 
     QTableWidget *table_;
     std::size_t spare_capacity_;
