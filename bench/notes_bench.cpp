@@ -5,6 +5,7 @@
 // Sizes: an empty notebook's start-up, then 1,000, 10,000 and 100,000 notes; --million adds
 // 1,000,000, and --size=N (repeatable) measures only the sizes named. The summary names the
 // allocator the binary was linked with and checks the figures against the performance targets.
+#include "database/utf8_text.h"
 #include "heap_stats.h"
 #include "notebook_generator.h"
 #include "window/allocator.h"
@@ -26,9 +27,9 @@
 #include <map>
 #include <string>
 #include <thread>
-#include <vector>
-
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -95,6 +96,42 @@ void raw_statement(benchmark::State &state, const QString &path, const char *sql
         benchmark::Counter(static_cast<double>(rows) / static_cast<double>(state.iterations()));
     sqlite3_finalize(statement);
     sqlite3_close(db);
+}
+
+// The decoder alone, with one kernel, on every date and note of a notebook as the engine
+// stores them.
+void decode_texts(benchmark::State &state, const QString &path, db::Utf8Decoder::Kernel kernel)
+{
+    db::Utf8Decoder decoder(kernel);
+    if (decoder.kernel() != kernel) {
+        state.SkipWithError("this processor lacks the kernel");
+        return;
+    }
+    std::vector<std::string> texts;
+    std::int64_t bytes = 0;
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT date, note FROM notes", -1, &statement, nullptr) ==
+        SQLITE_OK) {
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            for (int column = 0; column < 2; ++column) {
+                const auto *text =
+                    reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+                texts.emplace_back(
+                    text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+                bytes += static_cast<std::int64_t>(texts.back().size());
+            }
+        }
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    for (auto _ : state) {
+        for (const std::string &text : texts)
+            benchmark::DoNotOptimize(decoder.decode(text).size());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["bytes"] = static_cast<double>(bytes);
 }
 
 void load_notes(benchmark::State &state, const QString &path)
@@ -241,6 +278,12 @@ const Pair pairs[] = {
     {"Startup", "RawList"},
 };
 
+const std::pair<const char *, db::Utf8Decoder::Kernel> decoder_kernels[] = {
+    {"Decode/scalar", db::Utf8Decoder::Kernel::scalar},
+    {"Decode/ssse3", db::Utf8Decoder::Kernel::ssse3},
+    {"Decode/avx512", db::Utf8Decoder::Kernel::avx512},
+};
+
 std::string with_size(const char *name, int size)
 {
     return std::string(name) + "/" + std::to_string(size);
@@ -279,6 +322,9 @@ void register_benchmarks(const std::vector<int> &sizes)
         add(with_size("RawSearch/none", size),
             [=](benchmark::State &s) { raw_statement(s, path, db::search_statement, none); });
 
+        for (const auto &[name, kernel] : decoder_kernels) {
+            add(with_size(name, size), [=](benchmark::State &s) { decode_texts(s, path, kernel); });
+        }
         add(with_size("LoadNotes", size), [=](benchmark::State &s) { load_notes(s, path); });
         const struct
         {
@@ -392,6 +438,22 @@ void print_summary(const SummaryReporter &reporter, const std::vector<int> &size
             std::printf("%-40s %12.2f %12.2f %7.2fx\n", with_size(pair.app, size).c_str(),
                         app->second, floor->second, app->second / floor->second);
         }
+    }
+    for (const int size : sizes) {
+        std::string line;
+        for (const auto &[name, kernel] : decoder_kernels) {
+            const double ms = time_of(reporter, name, size);
+            const double bytes = counter_of(reporter, name, size, "bytes");
+            char figure[64];
+            if (ms > 0 && bytes > 0) {
+                // The name without its "Decode/".
+                std::snprintf(figure, sizeof figure, "  %s %.2f", name + 7, ms * 1e6 / bytes);
+                line += figure;
+            }
+        }
+        if (!line.empty())
+            std::printf("%-40s%s\n", (with_size("Decode", size) + ", ns per byte:").c_str(),
+                        line.c_str());
     }
     const auto empty = reporter.counters.find("WindowMemory/0");
     if (empty == reporter.counters.end())
