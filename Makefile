@@ -53,10 +53,10 @@ bench: deps
 	./$(BENCH_DIR)/bench/notes_bench_glibc --size=100000
 	./$(BENCH_DIR)/bench/notes_bench_jemalloc --size=100000
 
-# libFuzzer on the search text and on note texts, FUZZ_SECONDS for each target.
+# libFuzzer on the search text, on note texts and on the decoder, FUZZ_SECONDS for each target.
 fuzz: deps
 	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNOTES_FUZZ=ON -DBUILD_TESTING=OFF
-	cmake --build $(FUZZ_DIR) -j$(JOBS) --target fuzz_search fuzz_note
+	cmake --build $(FUZZ_DIR) -j$(JOBS) --target fuzz_search fuzz_note fuzz_decode
 	scripts/run-fuzzers $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 format:

@@ -77,10 +77,10 @@ __attribute__((target("ssse3"))) inline __m128i values(__m128i own, __m128i foll
     return _mm_or_si128(_mm_and_si128(is_lead, pair), _mm_andnot_si128(is_lead, own));
 }
 
-// Reads whole blocks of sixteen bytes that hold only ASCII and well-formed two-byte sequences,
-// and stops at the first block that holds anything else (a longer sequence, a damaged one),
-// which the scalar loop takes from there. Writes up to eight units past what it keeps, so the
-// buffer has that slack.
+// Reads blocks of sixteen bytes of ASCII and well-formed two-byte sequences. It stops at the
+// first longer sequence, once it has read the bytes before it, or at the first block with a
+// damaged sequence, and the scalar loop takes it from there. Writes up to eight units past
+// what it keeps, so the buffer has that slack.
 __attribute__((target("ssse3"))) void decode_runs_ssse3(const unsigned char *&in,
                                                         const unsigned char *end, char16_t *&out)
 {
@@ -95,29 +95,38 @@ __attribute__((target("ssse3"))) void decode_runs_ssse3(const unsigned char *&in
             continue;
         }
         // Leads of three or four bytes (E0 and up), and the overlong leads C0 and C1, are for
-        // the scalar loop.
+        // the scalar loop. The bytes before the first of them are read here all the same: a
+        // dash or a symbol in Russian text would otherwise send the scalar loop a character at
+        // a time through every block it stands in.
         const __m128i top3 = _mm_and_si128(bytes, _mm_set1_epi8(static_cast<char>(0xE0)));
         const __m128i long_lead = _mm_cmpeq_epi8(top3, _mm_set1_epi8(static_cast<char>(0xE0)));
         const __m128i overlong =
             _mm_cmpeq_epi8(_mm_and_si128(bytes, _mm_set1_epi8(static_cast<char>(0xFE))),
                            _mm_set1_epi8(static_cast<char>(0xC0)));
-        if (_mm_movemask_epi8(_mm_or_si128(long_lead, overlong)) != 0)
-            return;
+        int limit = 16;
+        if (const int stop = _mm_movemask_epi8(_mm_or_si128(long_lead, overlong))) {
+            limit = __builtin_ctz(static_cast<unsigned>(stop));
+            if (limit == 0)
+                return;
+        }
+        const int within = (1 << limit) - 1;
         const __m128i lead = _mm_cmpeq_epi8(top3, _mm_set1_epi8(static_cast<char>(0xC0)));
         const __m128i continuation =
             _mm_cmpeq_epi8(_mm_and_si128(bytes, _mm_set1_epi8(static_cast<char>(0xC0))),
                            _mm_set1_epi8(static_cast<char>(0x80)));
-        // Every continuation byte follows a lead, and every lead but a last one (whose
-        // partner is in the next block) comes before one.
-        const __m128i after_lead = _mm_slli_si128(lead, 1);
-        if (_mm_movemask_epi8(_mm_xor_si128(continuation, after_lead)) != 0)
-            return;
-        int dropped = _mm_movemask_epi8(continuation);
-        int taken = 16;
-        if (_mm_movemask_epi8(lead) & 0x8000) {
-            dropped |= 0x8000;
-            taken = 15;
+        // A lead in the last place read has its partner in the next block.
+        int leads = _mm_movemask_epi8(lead) & within;
+        int taken = limit;
+        if (leads & (1 << (limit - 1))) {
+            leads &= ~(1 << (limit - 1));
+            taken = limit - 1;
         }
+        // Every continuation byte follows a lead, and every lead taken comes before one.
+        const int continuations = _mm_movemask_epi8(continuation) & within;
+        if (taken == 0 || continuations != leads << 1)
+            return;
+        // Everything from the first byte not taken on is left out of what is stored.
+        const int dropped = continuations | (0xFFFF & ~((1 << taken) - 1));
 
         const __m128i next = _mm_srli_si128(bytes, 1);
         const __m128i low = values(_mm_unpacklo_epi8(bytes, zero), _mm_unpacklo_epi8(next, zero),
@@ -152,17 +161,23 @@ decode_runs_avx512(const unsigned char *&in, const unsigned char *end, char16_t 
                          13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1);
     while (in < end) {
         const auto left = static_cast<std::size_t>(end - in);
-        const unsigned count = left >= 32 ? 32 : static_cast<unsigned>(left);
-        const __mmask32 present = count == 32 ? ~0u : (1u << count) - 1;
+        unsigned count = left >= 32 ? 32 : static_cast<unsigned>(left);
+        __mmask32 present = count == 32 ? ~0u : (1u << count) - 1;
         const __m512i units = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(present, in));
         // Leads of three or four bytes (E0 and up), and the overlong leads C0 and C1, are for
-        // the scalar loop.
+        // the scalar loop. The bytes before the first of them are read here all the same: a
+        // dash or a symbol in Russian text would otherwise send the scalar loop a character at
+        // a time through every block it stands in.
         const __mmask32 other =
             _mm512_cmpge_epu16_mask(units, _mm512_set1_epi16(0xE0)) |
             _mm512_cmpeq_epi16_mask(_mm512_and_si512(units, _mm512_set1_epi16(0xFE)),
                                     _mm512_set1_epi16(0xC0));
-        if (other & present)
-            return;
+        if (const __mmask32 stop = other & present) {
+            count = static_cast<unsigned>(__builtin_ctz(stop));
+            if (count == 0)
+                return;
+            present = (1u << count) - 1;
+        }
         const __mmask32 lead = _mm512_cmpeq_epi16_mask(
             _mm512_and_si512(units, _mm512_set1_epi16(0xE0)), _mm512_set1_epi16(0xC0));
         const __mmask32 continuation = _mm512_cmpeq_epi16_mask(
