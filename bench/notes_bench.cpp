@@ -99,8 +99,11 @@ void raw_statement(benchmark::State &state, const QString &path, const char *sql
 }
 
 // The decoder alone, with one kernel, on every date and note of a notebook as the engine
-// stores them.
-void decode_texts(benchmark::State &state, const QString &path, db::Utf8Decoder::Kernel kernel)
+// stores them. Typeset, every fifth space of a note becomes a dash between spaces and the note
+// ends in an ellipsis, as Russian is often written: characters of three bytes, which no kernel
+// reads as a block.
+void decode_texts(benchmark::State &state, const QString &path, db::Utf8Decoder::Kernel kernel,
+                  bool typeset)
 {
     db::Utf8Decoder decoder(kernel);
     if (decoder.kernel() != kernel) {
@@ -118,9 +121,18 @@ void decode_texts(benchmark::State &state, const QString &path, db::Utf8Decoder:
             for (int column = 0; column < 2; ++column) {
                 const auto *text =
                     reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
-                texts.emplace_back(
+                std::string stored(
                     text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
-                bytes += static_cast<std::int64_t>(texts.back().size());
+                if (typeset && column == 1) {
+                    std::string dashed;
+                    int spaces = 0;
+                    for (const char c : stored)
+                        dashed +=
+                            c == ' ' && ++spaces % 5 == 0 ? std::string(" — ") : std::string(1, c);
+                    stored = dashed + "…";
+                }
+                bytes += static_cast<std::int64_t>(stored.size());
+                texts.push_back(std::move(stored));
             }
         }
     }
@@ -323,7 +335,10 @@ void register_benchmarks(const std::vector<int> &sizes)
             [=](benchmark::State &s) { raw_statement(s, path, db::search_statement, none); });
 
         for (const auto &[name, kernel] : decoder_kernels) {
-            add(with_size(name, size), [=](benchmark::State &s) { decode_texts(s, path, kernel); });
+            add(with_size(name, size),
+                [=](benchmark::State &s) { decode_texts(s, path, kernel, false); });
+            add(with_size(name, size).insert(6, "Typeset"),
+                [=](benchmark::State &s) { decode_texts(s, path, kernel, true); });
         }
         add(with_size("LoadNotes", size), [=](benchmark::State &s) { load_notes(s, path); });
         const struct
@@ -440,20 +455,23 @@ void print_summary(const SummaryReporter &reporter, const std::vector<int> &size
         }
     }
     for (const int size : sizes) {
-        std::string line;
-        for (const auto &[name, kernel] : decoder_kernels) {
-            const double ms = time_of(reporter, name, size);
-            const double bytes = counter_of(reporter, name, size, "bytes");
-            char figure[64];
-            if (ms > 0 && bytes > 0) {
-                // The name without its "Decode/".
-                std::snprintf(figure, sizeof figure, "  %s %.2f", name + 7, ms * 1e6 / bytes);
-                line += figure;
+        for (const std::string kind : {"Decode", "DecodeTypeset"}) {
+            std::string line;
+            for (const auto &[name, kernel] : decoder_kernels) {
+                // The kernel's name is what follows "Decode".
+                const std::string case_name = kind + (name + 6);
+                const double ms = time_of(reporter, case_name.c_str(), size);
+                const double bytes = counter_of(reporter, case_name.c_str(), size, "bytes");
+                char figure[64];
+                if (ms > 0 && bytes > 0) {
+                    std::snprintf(figure, sizeof figure, "  %s %.2f", name + 7, ms * 1e6 / bytes);
+                    line += figure;
+                }
             }
+            if (!line.empty())
+                std::printf("%-40s%s\n", (with_size(kind.c_str(), size) + ", ns per byte:").c_str(),
+                            line.c_str());
         }
-        if (!line.empty())
-            std::printf("%-40s%s\n", (with_size("Decode", size) + ", ns per byte:").c_str(),
-                        line.c_str());
     }
     const auto empty = reporter.counters.find("WindowMemory/0");
     if (empty == reporter.counters.end())
