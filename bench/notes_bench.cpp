@@ -5,6 +5,7 @@
 // Sizes: an empty notebook's start-up, then 1,000, 10,000 and 100,000 notes; --million adds
 // 1,000,000, and --size=N (repeatable) measures only the sizes named. The summary names the
 // allocator the binary was linked with and checks the figures against the performance targets.
+#include "database/notebook_db.h"
 #include "database/utf8_text.h"
 #include "heap_stats.h"
 #include "notebook_generator.h"
@@ -26,6 +27,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -98,12 +100,25 @@ void raw_statement(benchmark::State &state, const QString &path, const char *sql
     sqlite3_close(db);
 }
 
-// The decoder alone, with one kernel, on every date and note of a notebook as the engine
-// stores them. Typeset, every fifth space of a note becomes a dash between spaces and the note
-// ends in an ellipsis, as Russian is often written: characters of three bytes, which no kernel
-// reads as a block.
+// A note as Russian is often typeset: every fifth space a dash between spaces, and an ellipsis
+// at the end. Both are characters of three bytes, which no kernel reads as a block.
+std::string typeset(std::string_view note)
+{
+    std::string text;
+    int spaces = 0;
+    for (const char c : note) {
+        if (c == ' ' && ++spaces % 5 == 0)
+            text += " — ";
+        else
+            text += c;
+    }
+    return text + "…";
+}
+
+// The decoder alone, with one kernel, on every date and note of a notebook as the list
+// statement returns them, the notes typeset or as stored.
 void decode_texts(benchmark::State &state, const QString &path, db::Utf8Decoder::Kernel kernel,
-                  bool typeset)
+                  bool typeset_notes)
 {
     db::Utf8Decoder decoder(kernel);
     if (decoder.kernel() != kernel) {
@@ -112,32 +127,13 @@ void decode_texts(benchmark::State &state, const QString &path, db::Utf8Decoder:
     }
     std::vector<std::string> texts;
     std::int64_t bytes = 0;
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT date, note FROM notes", -1, &statement, nullptr) ==
-        SQLITE_OK) {
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            for (int column = 0; column < 2; ++column) {
-                const auto *text =
-                    reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
-                std::string stored(
-                    text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
-                if (typeset && column == 1) {
-                    std::string dashed;
-                    int spaces = 0;
-                    for (const char c : stored)
-                        dashed +=
-                            c == ' ' && ++spaces % 5 == 0 ? std::string(" — ") : std::string(1, c);
-                    stored = dashed + "…";
-                }
-                bytes += static_cast<std::int64_t>(stored.size());
-                texts.push_back(std::move(stored));
-            }
-        }
+    const db::NoteRows rows = db::list_notes(*db::open_notebook(path));
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        texts.emplace_back(rows.date_utf8(row));
+        texts.push_back(typeset_notes ? typeset(rows.note_utf8(row))
+                                      : std::string(rows.note_utf8(row)));
+        bytes += static_cast<std::int64_t>(texts[texts.size() - 2].size() + texts.back().size());
     }
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
     for (auto _ : state) {
         for (const std::string &text : texts)
             benchmark::DoNotOptimize(decoder.decode(text).size());
