@@ -76,6 +76,7 @@ class TestNoteRows : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void text_comes_back_as_stored_data();
     void text_comes_back_as_stored();
     void every_character_decodes();
@@ -86,6 +87,16 @@ private slots:
     void rows_keep_every_field();
     void rows_span_many_blocks();
 };
+
+void TestNoteRows::initTestCase()
+{
+    // A kernel this processor lacks is stood in for by a narrower one, and the cases below
+    // would pass without it: the log says which ones really ran.
+    QStringList ran;
+    for (const db::Utf8Decoder &decoder : every_decoder())
+        ran << name_of(decoder.kernel());
+    qInfo("decoder kernels run here: %s", qPrintable(ran.join(QStringLiteral(", "))));
+}
 
 void TestNoteRows::text_comes_back_as_stored_data()
 {

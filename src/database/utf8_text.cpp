@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-// The SSSE3 kernel is compiled for that instruction set alone and chosen at run time.
+// Each SIMD kernel is compiled for its own instruction set alone and chosen at run time.
 #if defined(__x86_64__) || defined(__i386__)
 #define NOTES_X86_KERNELS 1
 #include <immintrin.h>
