@@ -101,6 +101,12 @@ void TestTableFiller::shows_exactly_the_rows_data()
     };
     const Change same = [](std::vector<db::NoteRow> &) {
     };
+    const Change all_alike = [](std::vector<db::NoteRow> &notes) {
+        for (db::NoteRow &note : notes) {
+            note.date = "2026-03-01 09:00:00";
+            note.note = "одинаковая";
+        }
+    };
 
     QTest::newRow("the same list again") << QVector<Change>{same, same};
     QTest::newRow("added at the top") << QVector<Change>{add(2000, "новая"), add(2001, "ещё")};
@@ -114,6 +120,9 @@ void TestTableFiller::shows_exactly_the_rows_data()
     QTest::newRow("added, then one below deleted")
         << QVector<Change>{add(2003, "новая"), remove(6), remove(0)};
     QTest::newRow("narrowed and back") << QVector<Change>{keep_every(3), same};
+    // Every text new, and the same in every row: each cell is held to what it shows itself,
+    // not to what the cell above it was just given.
+    QTest::newRow("every text replaced by one") << QVector<Change>{all_alike};
     QTest::newRow("emptied texts") << QVector<Change>{edit(0, ""), add(2004, ""), remove(1)};
 }
 
