@@ -3,12 +3,14 @@
 // and out of the list, and the row's context menu. Real events throughout.
 #include "test_support.h"
 #include "window/hit_delegate.h"
+#include "window/list_status.h"
 #include "window/note_list.h"
 #include "window/notebook_app.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -56,6 +58,9 @@ private slots:
     void empty_list_explains_itself_data();
     void empty_list_explains_itself();
     void space_shows_the_whole_note();
+    void status_bar_counts_the_notes_listed();
+    void counts_group_their_thousands_data();
+    void counts_group_their_thousands();
 
 private:
     QTableWidget *table() const { return test::table_of(*window); }
@@ -465,7 +470,7 @@ void TestNoteList::context_menu_runs_the_commands()
     QVERIFY(dialogs.all_answered());
     QCOMPARE(dialogs.seen.size(), std::size_t(2));
     QVERIFY(dialogs.seen[0].is_menu);
-    QCOMPARE(dialogs.seen[0].text, QString("Редактировать|Удалить"));
+    QCOMPARE(dialogs.seen[0].text, QString("Копировать|Редактировать|Удалить"));
     if (choice == "Удалить")
         QCOMPARE(dialogs.seen[1].informative, QString("2026-01-01 10:00:01\nвторая"));
     else
@@ -638,6 +643,56 @@ void TestNoteList::space_shows_the_whole_note()
     QVERIFY(table()->selectionModel()->isRowSelected(1, QModelIndex()));
     QTest::keyClick(table(), Qt::Key_Space);
     QCOMPARE(QToolTip::text(), NoteList::tooltip_text("короткая"));
+}
+
+void TestNoteList::status_bar_counts_the_notes_listed()
+{
+    test::add_notes(*window, {"молоко", "хлеб", "молоко и хлеб"});
+    const auto *count = window->findChild<QLabel *>("count_label");
+    QVERIFY(count);
+    QCOMPARE(count->text(), QString("Заметок: 3"));
+
+    test::type_text(search(), "молоко");
+    QCOMPARE(count->text(), QString("Найдено: 2 из 3"));
+    test::type_text(search(), "м");
+    QCOMPARE(count->text(), QString("Найдено: 0 из 3"));
+
+    // A note added during a search lists every note under a search text that no longer
+    // applies, and the count says so.
+    window->findChild<QTextEdit *>("note_input")->setPlainText("сыр");
+    test::click_button(*window, "add_button");
+    QCOMPARE(table()->rowCount(), 4);
+    QCOMPARE(count->text(), QString("Показаны все заметки: 4. Поиск снова отберёт их, когда "
+                                    "изменится его текст"));
+    QTest::keyClick(search(), Qt::Key_Backspace);
+    QCOMPARE(count->text(), QString("Найдено: 2 из 4"));
+
+    search()->clear();
+    QCOMPARE(count->text(), QString("Заметок: 4"));
+}
+
+void TestNoteList::counts_group_their_thousands_data()
+{
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<QString>("text");
+
+    const QString gap(QChar(0x00a0));
+    QTest::newRow("none") << qint64(0) << "0";
+    QTest::newRow("three digits") << qint64(999) << "999";
+    QTest::newRow("four digits") << qint64(1000) << "1" + gap + "000";
+    QTest::newRow("the example") << qint64(55478) << "55" + gap + "478";
+    QTest::newRow("a million") << qint64(1000000) << "1" + gap + "000" + gap + "000";
+}
+
+void TestNoteList::counts_group_their_thousands()
+{
+    QFETCH(qint64, count);
+    QFETCH(QString, text);
+    // ASCII digits whatever the locale.
+    QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));
+    const QString grouped = list_status::number(count);
+    QLocale::setDefault(QLocale::c());
+    QCOMPARE(grouped, text);
 }
 
 QTEST_MAIN(TestNoteList)

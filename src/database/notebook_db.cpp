@@ -263,4 +263,56 @@ void delete_note(Connection &conn, std::int64_t id)
     changed_or_gone(conn, id);
 }
 
+std::optional<NoteRow> read_note(Connection &conn, std::int64_t id)
+{
+    auto statement = conn.cached("SELECT id, date, note FROM notes WHERE id = ?");
+    statement->bind(1, id);
+    if (!statement->step())
+        return std::nullopt;
+    return NoteRow{statement->column_int64(0), statement->column_text(1),
+                   statement->column_text(2)};
+}
+
+bool restore_note(Connection &conn, const NoteRow &note)
+{
+    // The id was given out once, so AUTOINCREMENT's high-water mark already lies at or above
+    // it: the next new note still gets a number never used before.
+    try {
+        auto statement = conn.cached("INSERT INTO notes (id, date, note) VALUES (?, ?, ?)");
+        statement->bind(1, note.id);
+        statement->bind(2, note.date);
+        statement->bind(3, note.note);
+        statement->run();
+    } catch (const Error &error) {
+        // Another note holds the number now; writing over it would lose someone's change.
+        if (error.code() == SQLITE_CONSTRAINT_PRIMARYKEY)
+            return false;
+        throw;
+    }
+    if (conn.changes() == 0)
+        refuse_unchanged();
+    return true;
+}
+
+bool revert_note_text(Connection &conn, std::int64_t id, const QString &expected,
+                      const QString &previous)
+{
+    {
+        // The condition on the text makes the check and the write one statement, so a text
+        // another copy wrote in between is never overwritten.
+        auto statement = conn.cached("UPDATE notes SET note = ? WHERE id = ? AND note = ?");
+        statement->bind(1, previous);
+        statement->bind(2, id);
+        statement->bind(3, expected);
+        statement->run();
+    }
+    if (conn.changes() > 0)
+        return true;
+    // Still holding the text it should, yet unchanged: a trigger in the file ignored the write.
+    const std::optional<NoteRow> now = read_note(conn, id);
+    if (now && now->note == expected)
+        refuse_unchanged();
+    return false;
+}
+
 } // namespace db

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace db {
 
@@ -46,5 +47,18 @@ std::int64_t insert_note(Connection &conn, const QString &date, const QString &n
 bool update_note_text(Connection &conn, std::int64_t id, const QString &note);
 // Deleting a note that is gone already is no failure.
 void delete_note(Connection &conn, std::int64_t id);
+
+// The note with that id as stored, read before it is deleted so that the delete can be taken
+// back; nothing when there is no such note.
+std::optional<NoteRow> read_note(Connection &conn, std::int64_t id);
+
+// Taking a change back, each its own transaction like the changes themselves.
+// Puts a deleted note back under its own id and date stamp; its trigger puts it back into the
+// index. False, with nothing written, when a note with that id exists again.
+bool restore_note(Connection &conn, const NoteRow &note);
+// Writes previous back over the text the note holds, expected. False, with nothing written,
+// when the note no longer holds expected: another copy changed or deleted it meanwhile.
+bool revert_note_text(Connection &conn, std::int64_t id, const QString &expected,
+                      const QString &previous);
 
 } // namespace db

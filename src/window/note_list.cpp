@@ -254,7 +254,9 @@ bool NoteList::open_context_menu(QEvent *event)
     }
 
     QMenu menu(table_);
+    const QAction *copy = menu.addAction(QStringLiteral("Копировать"));
     const QAction *edit = menu.addAction(QStringLiteral("Редактировать"));
+    // Last, away from the pointer's first stop.
     const QAction *remove = menu.addAction(QStringLiteral("Удалить"));
     // The command runs once the menu is gone, not from inside its event loop.
     const QAction *chosen = menu.exec(at);
@@ -262,6 +264,8 @@ bool NoteList::open_context_menu(QEvent *event)
         emit edit_requested();
     else if (chosen == remove)
         emit delete_requested();
+    else if (chosen == copy)
+        emit copy_requested();
     return true;
 }
 

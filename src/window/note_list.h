@@ -47,6 +47,7 @@ signals:
     // Chosen from a row's context menu; the row is the selected, current one.
     void edit_requested();
     void delete_requested();
+    void copy_requested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

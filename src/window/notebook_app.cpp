@@ -2,6 +2,7 @@
 #include "notebook_app.h"
 
 #include "failure_text.h"
+#include "list_status.h"
 #include "memory_room.h"
 #include "note_counter.h"
 #include "note_dialogs.h"
@@ -10,16 +11,20 @@
 #include "table_filler.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QTableWidget>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -100,7 +105,8 @@ NotebookApp::NotebookApp(const QString &database_path, QWidget *parent)
     table->setAccessibleName(QStringLiteral("Список заметок"));
     table->setAccessibleDescription(
         QStringLiteral("Enter или F2 — изменить заметку, Delete — удалить, Пробел — показать "
-                       "заметку целиком, клавиша меню — действия, Ctrl+Tab — выйти из списка"));
+                       "заметку целиком, Ctrl+C — копировать заметку, Ctrl+Z — вернуть удалённую или изменённую "
+                       "заметку, клавиша меню — действия, Ctrl+Tab — выйти из списка"));
     table->setHorizontalHeaderLabels(
         {QStringLiteral("ID"), QStringLiteral("Дата"), QStringLiteral("Заметка")});
     table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
@@ -114,6 +120,7 @@ NotebookApp::NotebookApp(const QString &database_path, QWidget *parent)
     list = new NoteList(table, search_input);
     connect(list, &NoteList::edit_requested, this, &NotebookApp::edit_selected_note);
     connect(list, &NoteList::delete_requested, this, &NotebookApp::delete_note);
+    connect(list, &NoteList::copy_requested, this, &NotebookApp::copy_note);
 
     action_layout = new QHBoxLayout;
     edit_button = new QPushButton(QStringLiteral("Редактировать"), central_widget);
@@ -129,6 +136,11 @@ NotebookApp::NotebookApp(const QString &database_path, QWidget *parent)
     action_layout->addWidget(delete_button);
     layout->addLayout(action_layout);
 
+    // Below the rows, outside the central widget: what was done, and how many notes are listed.
+    count_label = new QLabel(statusBar());
+    count_label->setObjectName(QStringLiteral("count_label"));
+    statusBar()->addPermanentWidget(count_label);
+
     add_shortcuts();
 
     // Unlike load_notes, a notebook that can't be read at start-up is a failed start: the
@@ -136,7 +148,9 @@ NotebookApp::NotebookApp(const QString &database_path, QWidget *parent)
     // one too large for the memory the process may have (std::bad_alloc).
     db::NoteRows rows = db::list_notes(*conn);
     memory_room::ensure(memory_room::needed_for(rows));
+    const auto listed = static_cast<std::int64_t>(rows.size());
     fill_table(std::move(rows));
+    show_count(listed, false);
 }
 
 NotebookApp::~NotebookApp() = default;
@@ -158,6 +172,13 @@ void NotebookApp::add_shortcuts()
         connect(key_on(table, keys), &QShortcut::activated, this, &NotebookApp::edit_selected_note);
     connect(key_on(table, QKeySequence::Delete), &QShortcut::activated, this,
             &NotebookApp::delete_note);
+    // The note's text, whichever cell of its row is current.
+    connect(key_on(table, QKeySequence(Qt::CTRL | Qt::Key_C)), &QShortcut::activated, this,
+            &NotebookApp::copy_note);
+    // In the two text fields Ctrl+Z stays their own undo: they claim the key before any
+    // shortcut of the window sees it.
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this), &QShortcut::activated, this,
+            &NotebookApp::undo_change);
     connect(key_on(search_input, QKeySequence(Qt::Key_Escape)), &QShortcut::activated, search_input,
             &QLineEdit::clear);
 
@@ -187,13 +208,17 @@ void NotebookApp::closeEvent(QCloseEvent *event)
 
 void NotebookApp::load_notes()
 {
+    std::int64_t listed = 0;
     try {
-        fill_table(db::list_notes(*conn));
+        db::NoteRows rows = db::list_notes(*conn);
+        listed = static_cast<std::int64_t>(rows.size());
+        fill_table(std::move(rows));
     } catch (const db::Error &error) {
         report_failure(QStringLiteral("Не удалось загрузить заметки!"), error);
         return;
     }
     list->show_result();
+    show_count(listed, false);
 }
 
 void NotebookApp::search_notes()
@@ -211,9 +236,21 @@ void NotebookApp::search_notes()
         return;
     }
     set_search_failure(QString());
+    const auto listed = static_cast<std::int64_t>(rows.size());
     fill_table(std::move(rows));
     list->show_result(query, matched);
     list->show_from_top();
+    show_count(listed, !query.isEmpty());
+}
+
+void NotebookApp::show_count(std::int64_t listed, bool search_result)
+{
+    if (!search_result)
+        total_notes = listed;
+    // After a change the list shows every note while the field still holds a search.
+    const bool search_set_aside = !search_result && !search_input->text().trimmed().isEmpty();
+    count_label->setText(search_set_aside ? list_status::everything_listed(total_notes)
+                                          : list_status::count(listed, total_notes, search_result));
 }
 
 void NotebookApp::set_search_failure(const QString &message)
@@ -253,13 +290,18 @@ void NotebookApp::add_note()
         return;
     }
     note_input->clear();
+    statusBar()->clearMessage();
     load_notes();
     list->show_from_top();
 }
 
 void NotebookApp::clear_input()
 {
-    note_input->clear();
+    // Through the fields' own editing rather than clear(), which would also forget their undo:
+    // Ctrl+Z in either field brings back what "Очистить" took.
+    QTextCursor everything(note_input->document());
+    everything.select(QTextCursor::Document);
+    everything.removeSelectedText();
     search_input->clear();
 }
 
@@ -299,13 +341,19 @@ void NotebookApp::edit_selected_note()
         if (!is_storable(text))
             return;
         try {
-            if (!db::update_note_text(*conn, id, text)) {
+            // The text as stored, which another copy may have changed since the last refresh,
+            // is what Ctrl+Z must bring back.
+            const std::optional<db::NoteRow> before = db::read_note(*conn, id);
+            if (!before || !db::update_note_text(*conn, id, text)) {
                 // Nothing was stored, and saying nothing would pass that off as success. The
                 // refresh below shows that the note is gone.
                 report_failure(QStringLiteral("Не удалось изменить заметку!"),
                                QStringLiteral("Заметка не найдена: её удалили в другой копии "
                                               "программы."));
+                break;
             }
+            history.note_edited(id, before->note, text);
+            statusBar()->showMessage(UndoHistory::edited_message());
             break;
         } catch (const db::Error &error) {
             // The list is unchanged, so the prompt comes back over it at once.
@@ -336,13 +384,46 @@ void NotebookApp::delete_note()
     if (!note_dialogs::confirm_delete(this, table->item(row, 1)->text(),
                                       table->item(row, 2)->text()))
         return;
+    const qint64 id = table->item(row, 0)->text().toLongLong();
+    std::optional<db::NoteRow> deleted;
     try {
-        db::delete_note(*conn, table->item(row, 0)->text().toLongLong());
+        // Read as stored, so that Ctrl+Z brings back exactly what was deleted.
+        deleted = db::read_note(*conn, id);
+        db::delete_note(*conn, id);
     } catch (const db::Error &error) {
         report_failure(QStringLiteral("Не удалось удалить заметку!"), error);
         return;
     }
+    // A note another copy deleted first is gone all the same, but not by this window's hand.
+    if (deleted) {
+        history.note_deleted(*deleted);
+        statusBar()->showMessage(UndoHistory::deleted_message());
+    }
     load_notes();
+}
+
+void NotebookApp::undo_change()
+{
+    UndoHistory::Outcome outcome;
+    try {
+        outcome = history.undo(*conn);
+    } catch (const db::Error &error) {
+        report_failure(QStringLiteral("Не удалось вернуть заметку!"), error);
+        return;
+    }
+    statusBar()->showMessage(history.undone_message(outcome));
+    if (outcome != UndoHistory::Outcome::nothing)
+        load_notes();
+}
+
+void NotebookApp::copy_note()
+{
+    int row = target_row();
+    if (row < 0)
+        row = table->currentRow();
+    if (row < 0)
+        return;
+    QGuiApplication::clipboard()->setText(table->item(row, 2)->text());
 }
 
 bool NotebookApp::is_storable(const QString &text)

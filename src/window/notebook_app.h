@@ -3,12 +3,14 @@
 #pragma once
 
 #include "database/notebook_db.h"
+#include "undo_history.h"
 
 #include <QMainWindow>
 
 #include <memory>
 
 class NoteList;
+class QLabel;
 class TableFiller;
 class QHBoxLayout;
 class QLineEdit;
@@ -39,6 +41,10 @@ public:
     void edit_selected_note();
     void edit_note(int row, int column);
     void delete_note();
+    // Takes back the last delete or edit made in this window.
+    void undo_change();
+    // Puts the current row's note text on the clipboard.
+    void copy_note();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -46,6 +52,8 @@ protected:
 private:
     void add_shortcuts();
     void fill_table(db::NoteRows rows);
+    // The status bar's count after a fill of listed rows: a search's result, or every note.
+    void show_count(std::int64_t listed, bool search_result);
     void set_search_failure(const QString &message);
     // The row the edit and delete commands act on, or -1 when nothing is selected.
     int target_row() const;
@@ -75,4 +83,9 @@ private:
     NoteList *list = nullptr;
     // Fills the table, keeping the items of removed rows for the next longer result.
     std::unique_ptr<TableFiller> filler;
+    // The status bar's permanent count of the notes listed.
+    QLabel *count_label = nullptr;
+    // How many notes the last full list held: the count a search is out of.
+    std::int64_t total_notes = 0;
+    UndoHistory history;
 };

@@ -1,0 +1,33 @@
+// The status bar's count: see list_status.h.
+#include "list_status.h"
+
+namespace list_status {
+
+QString number(std::int64_t count)
+{
+    const QString digits = QString::number(count < 0 ? -count : count);
+    QString grouped;
+    for (int i = 0; i < digits.size(); ++i) {
+        // A no-break space, as Russian typesetting groups digits, and a line never breaks there.
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped += QChar(0x00a0);
+        grouped += digits[i];
+    }
+    return count < 0 ? QLatin1Char('-') + grouped : grouped;
+}
+
+QString count(std::int64_t listed, std::int64_t total, bool searching)
+{
+    if (!searching)
+        return QStringLiteral("Заметок: %1").arg(number(total));
+    return QStringLiteral("Найдено: %1 из %2").arg(number(listed), number(total));
+}
+
+QString everything_listed(std::int64_t total)
+{
+    return QStringLiteral("Показаны все заметки: %1. Поиск снова отберёт их, когда изменится "
+                          "его текст")
+        .arg(number(total));
+}
+
+} // namespace list_status

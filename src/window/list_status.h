@@ -1,0 +1,20 @@
+// The status bar's count of the notes listed: the whole notebook, a search's share of it, or
+// every note shown after a change while the search field still holds text.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace list_status {
+
+// count with its thousands apart ("55 478"), in ASCII digits whatever the locale.
+QString number(std::int64_t count);
+
+// «Заметок: 25», or during a search «Найдено: 7 из 25».
+QString count(std::int64_t listed, std::int64_t total, bool searching);
+
+// After a change the list shows every note although the search field holds text.
+QString everything_listed(std::int64_t total);
+
+} // namespace list_status

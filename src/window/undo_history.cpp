@@ -1,0 +1,74 @@
+// Taking changes back: see undo_history.h.
+#include "undo_history.h"
+
+#include "note_text.h"
+
+namespace {
+
+// Enough of a note in the status bar to recognise it.
+constexpr int shown_code_points = 40;
+
+QString quoted(const QString &note)
+{
+    // A line break would end the status bar's single line.
+    QString line = note_text::shortened(note, shown_code_points);
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return QStringLiteral("«%1»").arg(line);
+}
+
+} // namespace
+
+void UndoHistory::note_deleted(const db::NoteRow &note)
+{
+    changes_.push_back(Change{note, QString(), true});
+}
+
+void UndoHistory::note_edited(std::int64_t id, const QString &before, const QString &after)
+{
+    changes_.push_back(Change{db::NoteRow{id, QString(), before}, after, false});
+}
+
+UndoHistory::Outcome UndoHistory::undo(db::Connection &conn)
+{
+    if (changes_.empty())
+        return Outcome::nothing;
+    const Change &change = changes_.back();
+    const bool written =
+        change.deleted ? db::restore_note(conn, change.note)
+                       : db::revert_note_text(conn, change.note.id, change.after, change.note.note);
+    last_undone_ = change;
+    changes_.pop_back();
+    if (!written)
+        return Outcome::conflict;
+    return last_undone_.deleted ? Outcome::note_restored : Outcome::text_restored;
+}
+
+QString UndoHistory::deleted_message()
+{
+    return QStringLiteral("Заметка удалена. Ctrl+Z — вернуть");
+}
+
+QString UndoHistory::edited_message()
+{
+    return QStringLiteral("Заметка изменена. Ctrl+Z — вернуть прежний текст");
+}
+
+QString UndoHistory::undone_message(Outcome outcome) const
+{
+    switch (outcome) {
+    case Outcome::nothing:
+        return QStringLiteral("Нечего отменять: в этом окне заметки не удаляли и не изменяли");
+    case Outcome::note_restored:
+        return QStringLiteral("Заметка возвращена: %1").arg(quoted(last_undone_.note.note));
+    case Outcome::text_restored:
+        return QStringLiteral("Прежний текст заметки возвращён: %1")
+            .arg(quoted(last_undone_.note.note));
+    case Outcome::conflict:
+        return last_undone_.deleted
+                   ? QStringLiteral("Заметку не вернуть: её номер занят заметкой, добавленной в "
+                                    "другой копии программы. Ничего не изменено")
+                   : QStringLiteral("Прежний текст не вернуть: заметку изменили или удалили в "
+                                    "другой копии программы. Ничего не изменено");
+    }
+    return QString();
+}
