@@ -310,9 +310,9 @@ void TestUndo::ctrl_c_copies_the_note()
                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     table()->setCurrentCell(1, column,
-                            several ? QItemSelectionModel::Select | QItemSelectionModel::Rows
-                                    : QItemSelectionModel::ClearAndSelect |
-                                          QItemSelectionModel::Rows);
+                            several
+                                ? QItemSelectionModel::Select | QItemSelectionModel::Rows
+                                : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     QTest::keyClick(table(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QString("вторая\nв две строки"));
 }

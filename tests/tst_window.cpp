@@ -335,7 +335,8 @@ void TestWindow::controls_name_their_keys()
     }
     // The list says its keys to a screen reader.
     const QString list = test::table_of(*window)->accessibleDescription();
-    for (const char *key : {"Enter", "F2", "Delete", "клавиша меню", "Ctrl+Tab", "Пробел"})
+    for (const char *key :
+         {"Enter", "F2", "Delete", "клавиша меню", "Ctrl+Tab", "Пробел", "Ctrl+C", "Ctrl+Z"})
         QVERIFY2(list.contains(QString::fromUtf8(key)), qPrintable(list));
 }
 

@@ -103,10 +103,10 @@ NotebookApp::NotebookApp(const QString &database_path, QWidget *parent)
     table = new QTableWidget(0, 3, central_widget);
     table->setObjectName(QStringLiteral("table"));
     table->setAccessibleName(QStringLiteral("Список заметок"));
-    table->setAccessibleDescription(
-        QStringLiteral("Enter или F2 — изменить заметку, Delete — удалить, Пробел — показать "
-                       "заметку целиком, Ctrl+C — копировать заметку, Ctrl+Z — вернуть удалённую или изменённую "
-                       "заметку, клавиша меню — действия, Ctrl+Tab — выйти из списка"));
+    table->setAccessibleDescription(QStringLiteral(
+        "Enter или F2 — изменить заметку, Delete — удалить, Пробел — показать "
+        "заметку целиком, Ctrl+C — копировать заметку, Ctrl+Z — вернуть удалённую или изменённую "
+        "заметку, клавиша меню — действия, Ctrl+Tab — выйти из списка"));
     table->setHorizontalHeaderLabels(
         {QStringLiteral("ID"), QStringLiteral("Дата"), QStringLiteral("Заметка")});
     table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
