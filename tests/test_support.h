@@ -3,7 +3,7 @@
 #pragma once
 
 #include "database/notebook_db.h"
-#include "window/search_hits.h"
+#include "search/search_hits.h"
 
 #include <QMessageBox>
 #include <QObject>

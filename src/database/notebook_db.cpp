@@ -205,6 +205,49 @@ QString quote_search_terms(const QString &query)
     return quoted;
 }
 
+void prepare_vocabulary(Connection &conn)
+{
+    conn.execute("CREATE VIRTUAL TABLE IF NOT EXISTS temp.notes_vocab"
+                 " USING fts5vocab(main, notes_fts, row)");
+}
+
+std::int64_t notes_with_word(Connection &conn, const QString &word)
+{
+    auto statement = conn.cached("SELECT doc FROM temp.notes_vocab WHERE term = ?");
+    statement->bind(1, word);
+    return statement->step() ? statement->column_int64(0) : 0;
+}
+
+std::vector<std::pair<QString, std::int64_t>> words_beginning(Connection &conn,
+                                                              const QString &prefix, int limit)
+{
+    // The vocabulary is in the order of the words' UTF-8 bytes, so the words that begin with
+    // prefix lie between it and it followed by the highest character; a range the table can
+    // seek to rather than a scan of every word.
+    auto statement = conn.cached("SELECT term, doc FROM temp.notes_vocab"
+                                 " WHERE term >= ? AND term <= ? LIMIT ?");
+    statement->bind(1, prefix);
+    constexpr char32_t highest = 0x10ffff;
+    statement->bind(2, prefix + QString::fromUcs4(&highest, 1));
+    statement->bind(3, std::int64_t(limit));
+    std::vector<std::pair<QString, std::int64_t>> words;
+    while (statement->step()) {
+        QString word = statement->column_text(0);
+        if (word.startsWith(prefix))
+            words.emplace_back(std::move(word), statement->column_int64(1));
+    }
+    return words;
+}
+
+std::int64_t count_matches(Connection &conn, const QString &query)
+{
+    // The search statement's own join, so the count is what the list would show.
+    auto statement = conn.cached("SELECT count(*) FROM notes n JOIN notes_fts f ON n.id = f.rowid"
+                                 " WHERE notes_fts MATCH ?");
+    statement->bind(1, query);
+    return statement->step() ? statement->column_int64(0) : 0;
+}
+
 namespace {
 
 [[noreturn]] void refuse_unchanged()

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace db {
 
@@ -39,6 +41,19 @@ NoteRows find_notes(Connection &conn, const QString &text, QString *matched = nu
 // query with every white-space separated term turned into a quoted phrase, so that text FTS5
 // refuses as a query expression ("e-mail", "10:30", a lone NOT) still finds the words it holds.
 QString quote_search_terms(const QString &query);
+
+// The full-text index's own words, for a search that found nothing: read through an fts5vocab
+// table that prepare_vocabulary makes in the connection's temp schema, so the notebook file
+// gains nothing. Words are the index's tokens: folded, as its tokenizer folds them.
+void prepare_vocabulary(Connection &conn);
+// How many notes hold word.
+std::int64_t notes_with_word(Connection &conn, const QString &word);
+// Up to limit words of the index that begin with prefix, in the index's order, each with the
+// number of notes that hold it.
+std::vector<std::pair<QString, std::int64_t>> words_beginning(Connection &conn,
+                                                              const QString &prefix, int limit);
+// How many notes the search statement lists for query, an FTS5 query expression.
+std::int64_t count_matches(Connection &conn, const QString &query);
 
 // Each change below is its own transaction, committed when the call returns. A change that ran
 // but stored nothing (a trigger in the file ignored it) throws Error with Cause::refused.

@@ -3,7 +3,7 @@
 // The items keep their texts; only the painting changes.
 #pragma once
 
-#include "search_hits.h"
+#include "search/search_hits.h"
 
 #include <QHash>
 #include <QStyledItemDelegate>

@@ -1,8 +1,8 @@
 // The empty list's texts: see list_hints.h.
 #include "list_hints.h"
 
+#include "list_status.h"
 #include "note_text.h"
-#include "search_hits.h"
 
 namespace list_hints {
 
@@ -10,6 +10,70 @@ namespace {
 
 // Enough of a long search to recognise it.
 constexpr int shown_code_points = 60;
+
+QString quoted(const QString &word)
+{
+    return QStringLiteral("«%1»").arg(note_text::shortened(word, shown_code_points));
+}
+
+QString quoted_list(const QStringList &words)
+{
+    QStringList quoted_words;
+    for (const QString &word : words)
+        quoted_words << quoted(word);
+    return quoted_words.join(QStringLiteral(", "));
+}
+
+// «alpha» — 5, «zeta» — 3
+QString counted_list(const QVector<suggestions::IndexedWord> &words)
+{
+    QStringList parts;
+    for (const suggestions::IndexedWord &word : words)
+        parts << QStringLiteral("%1 — %2").arg(quoted(word.word), list_status::number(word.notes));
+    return parts.join(QStringLiteral(", "));
+}
+
+QString suggestion_line(const suggestions::Advice &advice)
+{
+    QString line;
+    if (!advice.found_words.isEmpty()) {
+        QStringList words;
+        for (const suggestions::IndexedWord &word : advice.found_words)
+            words << QStringLiteral("%1 (%2)").arg(word.word, list_status::number(word.notes));
+        line = QStringLiteral("В заметках есть: %1. ").arg(words.join(QStringLiteral(", ")));
+    }
+    return line + QStringLiteral("Enter — искать %1 (%2)")
+                      .arg(note_text::shortened(advice.suggestion, shown_code_points),
+                           list_status::number(advice.suggestion_notes));
+}
+
+QStringList reasons(const QString &search, const suggestions::Advice &advice)
+{
+    QStringList lines;
+    if (advice.has_no_words)
+        lines << QStringLiteral("В запросе нет слов: знаки препинания поиск пропускает.");
+    if (!advice.unknown_words.isEmpty())
+        lines << QStringLiteral("В заметках нет слов, которые начинаются с %1.")
+                     .arg(quoted_list(advice.unknown_words));
+    if (!advice.excluded.isEmpty())
+        lines << QStringLiteral("NOT исключил все заметки, где есть %1.")
+                     .arg(counted_list(advice.excluded));
+    if (!advice.apart.isEmpty())
+        lines << QStringLiteral("Эти слова есть в заметках, но ни в одной вместе: %1.")
+                     .arg(counted_list(advice.apart));
+    if (!advice.plain_words.isEmpty())
+        lines << QStringLiteral("Запрос прочитан как простые слова: %1.")
+                     .arg(quoted_list(advice.plain_words));
+    if (lines.isEmpty()) {
+        // No lookup could be made: the general rule, and never an asterisk for a query that
+        // has one already.
+        lines << (search.endsWith(QLatin1Char('*'))
+                      ? QStringLiteral("Слова ищутся целиком, а со звёздочкой — по началу.")
+                      : QStringLiteral("Слова ищутся целиком: чтобы найти слова по их началу, "
+                                       "добавьте звёздочку, например слово*."));
+    }
+    return lines;
+}
 
 } // namespace
 
@@ -19,28 +83,13 @@ QString empty_notebook()
                           "«Добавить заметку» или Ctrl+Enter.");
 }
 
-QString nothing_found(const QString &search)
+QString nothing_found(const QString &search, const suggestions::Advice &advice)
 {
-    QString text = QStringLiteral("По запросу «%1» ничего не найдено.\n")
-                       .arg(note_text::shortened(search, shown_code_points));
-    const QString example = prefix_example(search);
-    if (example.isEmpty())
-        return text + QStringLiteral("Слова ищутся целиком: чтобы найти слова по их началу, "
-                                     "добавьте к нему звёздочку *.");
-    return text + QStringLiteral("Слова ищутся целиком: чтобы найти слова, которые "
-                                 "начинаются так, добавьте звёздочку: %1")
-                      .arg(example);
-}
-
-QString prefix_example(const QString &search)
-{
-    const QVector<search_hits::Token> words = search_hits::tokenize(search);
-    for (auto word = words.crbegin(); word != words.crend(); ++word) {
-        const QString typed = search.mid(word->start, word->end - word->start);
-        if (!search_hits::is_operator(typed))
-            return typed + QLatin1Char('*');
-    }
-    return QString();
+    const QString first = QStringLiteral("По запросу «%1» ничего не найдено.")
+                              .arg(note_text::shortened(search, shown_code_points));
+    if (!advice.suggestion.isEmpty())
+        return first + QLatin1Char('\n') + suggestion_line(advice);
+    return (QStringList{first} + reasons(search, advice)).join(QLatin1Char('\n'));
 }
 
 } // namespace list_hints

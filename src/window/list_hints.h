@@ -1,6 +1,8 @@
-// What the empty list says: how to add the first note, or why a search found nothing and how
-// to search for the beginning of a word.
+// What the empty list says: how to add the first note, or why a search found nothing and what
+// the notebook holds that it may have meant.
 #pragma once
+
+#include "search/suggestions.h"
 
 #include <QString>
 
@@ -9,11 +11,8 @@ namespace list_hints {
 // For a notebook without notes.
 QString empty_notebook();
 
-// For a search that found nothing, search being the text as the user typed it.
-QString nothing_found(const QString &search);
-
-// The user's last word with FTS5's prefix mark ("мол" gives "мол*"); empty when the search
-// holds no word.
-QString prefix_example(const QString &search);
+// For a search that found nothing, search being the text as the user typed it and advice what
+// the notebook's words say about it.
+QString nothing_found(const QString &search, const suggestions::Advice &advice = {});
 
 } // namespace list_hints

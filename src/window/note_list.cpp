@@ -18,7 +18,8 @@
 #include <QToolTip>
 
 NoteList::NoteList(QTableWidget *table, QLineEdit *search_input)
-    : QObject(table), table_(table), search_input_(search_input), delegate_(new HitDelegate(this))
+    : QObject(table), table_(table), search_input_(search_input), delegate_(new HitDelegate(this)),
+      keys_description_(table->accessibleDescription())
 {
     table_->setItemDelegateForColumn(2, delegate_);
     // Moving to another row puts away the note that Space showed.
@@ -35,19 +36,28 @@ void NoteList::show_from_top()
     table_->scrollToTop();
 }
 
-void NoteList::show_result(const QString &search, const QString &matched)
+void NoteList::show_result(const QString &search, const QString &matched,
+                           const suggestions::Advice &advice)
 {
     search_ = search;
+    advice_ = advice;
     if (search.isEmpty())
         delegate_->clear_query();
     else
         delegate_->set_query(matched);
+    // A screen reader can't see the painted text: while it explains a search, it is the list's
+    // description.
+    const bool explains = table_->rowCount() == 0 && !search_.isEmpty();
+    const QString description = explains ? empty_text() : keys_description_;
+    if (table_->accessibleDescription() != description)
+        table_->setAccessibleDescription(description);
     table_->viewport()->update();
 }
 
 QString NoteList::empty_text() const
 {
-    return search_.isEmpty() ? list_hints::empty_notebook() : list_hints::nothing_found(search_);
+    return search_.isEmpty() ? list_hints::empty_notebook()
+                             : list_hints::nothing_found(search_, advice_);
 }
 
 bool NoteList::is_cut(const QModelIndex &index) const
@@ -222,10 +232,19 @@ bool NoteList::enter_from_search(const QKeyEvent &key)
 {
     // Down or Enter after typing a search goes to the first match, as in a combo box's list.
     const bool plain = key.modifiers() == Qt::NoModifier || key.modifiers() == Qt::KeypadModifier;
-    const bool into_list =
-        key.key() == Qt::Key_Down || key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
-    if (!plain || !into_list || table_->rowCount() == 0)
+    const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+    const bool into_list = enter || key.key() == Qt::Key_Down;
+    if (!plain || !into_list)
         return false;
+    if (table_->rowCount() == 0) {
+        if (!enter || advice_.suggestion.isEmpty())
+            return false;
+        // The suggestion goes in as if typed, so the search runs as always, and Ctrl+Z in the
+        // field brings back what the user had typed.
+        search_input_->selectAll();
+        search_input_->insert(advice_.suggestion);
+        return true;
+    }
     table_->setFocus(Qt::OtherFocusReason);
     select(0);
     return true;

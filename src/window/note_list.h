@@ -4,7 +4,10 @@
 // result from its top. A helper on the window's own table, not a subclass.
 #pragma once
 
+#include "search/suggestions.h"
+
 #include <QObject>
+#include <QString>
 
 class HitDelegate;
 class QKeyEvent;
@@ -26,8 +29,10 @@ public:
     void show_from_top();
 
     // What the rows show: the whole notebook (search empty), or the notes found for the
-    // search text as typed, with matched the query expression that found them.
-    void show_result(const QString &search = QString(), const QString &matched = QString());
+    // search text as typed, with matched the query expression that found them and, when it
+    // found none, what the notebook's words say about it.
+    void show_result(const QString &search = QString(), const QString &matched = QString(),
+                     const suggestions::Advice &advice = {});
 
     // What the list says while it has no rows: how to add a note, or that the search found
     // nothing.
@@ -67,6 +72,9 @@ private:
     QLineEdit *search_input_;
     HitDelegate *delegate_;
     QString search_;
+    suggestions::Advice advice_;
+    // The list's own description, its keys, which the empty list's text stands in for.
+    QString keys_description_;
     bool painting_ = false;
     bool note_shown_ = false; // the tooltip shows the note that Space asked for
 };

@@ -8,6 +8,7 @@
 #include "note_dialogs.h"
 #include "note_list.h"
 #include "note_text.h"
+#include "search_advice.h"
 #include "table_filler.h"
 
 #include <QApplication>
@@ -237,8 +238,12 @@ void NotebookApp::search_notes()
     }
     set_search_failure(QString());
     const auto listed = static_cast<std::int64_t>(rows.size());
+    // Only a search that lists nothing looks the notebook's words up.
+    const suggestions::Advice advice = listed == 0 && !query.isEmpty()
+                                           ? search_advice::for_search(*conn, query, matched)
+                                           : suggestions::Advice();
     fill_table(std::move(rows));
-    list->show_result(query, matched);
+    list->show_result(query, matched, advice);
     list->show_from_top();
     show_count(listed, !query.isEmpty());
 }

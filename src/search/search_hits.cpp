@@ -77,6 +77,8 @@ struct Lexeme
     Kind kind = Kind::end;
     QString text;
     bool quoted = false;
+    int start = 0; // UTF-16 positions in the query, end exclusive
+    int end = 0;
 };
 
 // The query language's characters of their own.
@@ -117,6 +119,7 @@ std::vector<Lexeme> lex(const QString &query)
             break;
         const QChar c = query[i];
         Lexeme lexeme;
+        lexeme.start = i;
         for (const Punctuation &mark : punctuation) {
             if (c == QLatin1Char(mark.character))
                 lexeme.kind = mark.kind;
@@ -157,6 +160,7 @@ std::vector<Lexeme> lex(const QString &query)
         } else {
             lexeme.kind = Kind::error;
         }
+        lexeme.end = i;
         lexemes.push_back(lexeme);
         if (lexeme.kind == Kind::error)
             return lexemes;
@@ -465,6 +469,46 @@ void collect(const Node &node, const QVector<Token> &tokens, std::vector<Instanc
 }
 
 } // namespace
+
+QVector<QueryToken> query_tokens(const QString &expression)
+{
+    QVector<QueryToken> tokens;
+    for (const Lexeme &lexeme : lex(expression)) {
+        QueryToken token;
+        switch (lexeme.kind) {
+        case Kind::end:
+            return tokens;
+        case Kind::error:
+            return {};
+        case Kind::word:
+            token.kind = QueryToken::Kind::word;
+            break;
+        case Kind::and_op:
+        case Kind::or_op:
+        case Kind::not_op:
+            token.kind = QueryToken::Kind::operator_word;
+            break;
+        case Kind::star:
+            token.kind = QueryToken::Kind::star;
+            break;
+        case Kind::open:
+            token.kind = QueryToken::Kind::open;
+            break;
+        case Kind::close:
+            token.kind = QueryToken::Kind::close;
+            break;
+        default:
+            token.kind = QueryToken::Kind::other;
+            break;
+        }
+        token.start = lexeme.start;
+        token.end = lexeme.end;
+        token.text = lexeme.text;
+        token.quoted = lexeme.quoted;
+        tokens.push_back(token);
+    }
+    return tokens;
+}
 
 bool is_operator(const QString &word)
 {

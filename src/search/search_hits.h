@@ -26,6 +26,28 @@ struct Span
     bool operator==(const Span &other) const { return start == other.start && end == other.end; }
 };
 
+// A lexeme of a query expression as FTS5's lexer reads it, with where it stands.
+struct QueryToken
+{
+    enum class Kind {
+        word,          // a bareword or a quoted string
+        operator_word, // AND, OR or NOT
+        star,          // the prefix mark after a word
+        open,          // (
+        close,         // )
+        other,         // the rest of the language's punctuation
+    };
+    Kind kind = Kind::other;
+    int start = 0; // UTF-16 positions in the expression, end exclusive, quotes included
+    int end = 0;
+    QString text; // a word as typed, or a quoted string's content with "" made one quote
+    bool quoted = false;
+};
+
+// The lexemes of expression, in order; empty when FTS5's lexer would refuse it (an unclosed
+// quote, a character outside the language).
+QVector<QueryToken> query_tokens(const QString &expression);
+
 // Whether word, as typed, is one of the query language's operators (AND, OR, NOT: capitals
 // only; in small letters they are words like any other).
 bool is_operator(const QString &word);

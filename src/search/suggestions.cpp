@@ -1,0 +1,304 @@
+// Suggestions for a search that found nothing: see suggestions.h.
+#include "suggestions.h"
+
+#include "search_hits.h"
+
+#include <algorithm>
+
+namespace suggestions {
+
+Vocabulary::~Vocabulary() = default;
+
+namespace {
+
+using search_hits::QueryToken;
+
+// Russian writes ё as е more often than not; the index keeps them apart.
+constexpr char16_t ye = 0x0435;
+constexpr char16_t yo = 0x0451;
+// 2^8 spellings at most; no Russian word has more е than that.
+constexpr int most_yo_positions = 8;
+// A shortened beginning keeps at least this many letters.
+constexpr int shortest_beginning = 3;
+
+struct Fix
+{
+    int start = 0;
+    int end = 0;
+    QString replacement;
+};
+
+// Every spelling of word with ё in some of its е positions, word itself excluded.
+QStringList yo_spellings(const QString &word)
+{
+    QVector<int> positions;
+    for (int i = 0; i < word.size() && positions.size() < most_yo_positions; ++i) {
+        if (word[i] == QChar(ye))
+            positions.push_back(i);
+    }
+    QStringList spellings;
+    for (int mask = 1; mask < (1 << positions.size()); ++mask) {
+        QString spelling = word;
+        for (int bit = 0; bit < positions.size(); ++bit) {
+            if (mask & (1 << bit))
+                spelling[positions[bit]] = QChar(yo);
+        }
+        spellings << spelling;
+    }
+    return spellings;
+}
+
+// The first count code points of text.
+QString first_code_points(const QVector<uint> &code_points, int count)
+{
+    return QString::fromUcs4(code_points.constData(), count);
+}
+
+// word as it goes into the query: quoted when the typed word was, with FTS5's prefix mark.
+QString written(const QString &word, bool quoted, bool star)
+{
+    QString text = word;
+    if (quoted) {
+        text.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        text = QLatin1Char('"') + text + QLatin1Char('"');
+    }
+    return star ? text + QLatin1Char('*') : text;
+}
+
+// Whether the word at i stands between two words, as an operator would.
+bool between_words(const QVector<QueryToken> &tokens, int i)
+{
+    if (i == 0 || i + 1 >= tokens.size())
+        return false;
+    const QueryToken::Kind before = tokens[i - 1].kind;
+    const QueryToken::Kind after = tokens[i + 1].kind;
+    return (before == QueryToken::Kind::word || before == QueryToken::Kind::star ||
+            before == QueryToken::Kind::close) &&
+           (after == QueryToken::Kind::word || after == QueryToken::Kind::open);
+}
+
+bool is_operator_in_small_letters(const QueryToken &token)
+{
+    return !token.quoted && !search_hits::is_operator(token.text) &&
+           search_hits::is_operator(token.text.toUpper());
+}
+
+QVector<IndexedWord> most_notes_first(QVector<IndexedWord> words)
+{
+    std::stable_sort(words.begin(), words.end(),
+                     [](const IndexedWord &a, const IndexedWord &b) { return a.notes > b.notes; });
+    if (words.size() > shown_words)
+        words.resize(shown_words);
+    return words;
+}
+
+// Works through the words of one query expression.
+class Adviser
+{
+public:
+    Adviser(const QString &matched, Vocabulary &vocabulary)
+        : matched_(matched), vocabulary_(vocabulary), tokens_(search_hits::query_tokens(matched))
+    {}
+
+    Advice run(const QString &text)
+    {
+        for (int i = 0; i < tokens_.size(); ++i) {
+            if (tokens_[i].kind == QueryToken::Kind::word && !is_name(i))
+                weigh_word(i);
+        }
+        if (matched_ != text) {
+            for (const QueryToken &token : tokens_) {
+                for (const search_hits::Token &word : search_hits::tokenize(token.text))
+                    advice_.plain_words << word.folded;
+            }
+        }
+        if (!has_words_) {
+            advice_.has_no_words = true;
+            return advice_;
+        }
+        if (!fixes_.isEmpty() && offer(text))
+            return advice_;
+        explain();
+        return advice_;
+    }
+
+private:
+    // NEAR before its parenthesis and a column's name before its colon are no words to find.
+    bool is_name(int i) const
+    {
+        if (i + 1 >= tokens_.size())
+            return false;
+        const QueryToken &next = tokens_[i + 1];
+        if (next.kind == QueryToken::Kind::open)
+            return !tokens_[i].quoted && tokens_[i].text == QLatin1String("NEAR");
+        return next.kind == QueryToken::Kind::other && matched_[next.start] == QLatin1Char(':');
+    }
+
+    bool starred(int i) const
+    {
+        return i + 1 < tokens_.size() && tokens_[i + 1].kind == QueryToken::Kind::star;
+    }
+
+    QString typed(int i) const
+    {
+        return matched_.mid(tokens_[i].start, tokens_[i].end - tokens_[i].start);
+    }
+
+    void count(const QueryToken &token, const IndexedWord &word)
+    {
+        counts_.push_back(word);
+        count_starts_.push_back(token.start);
+    }
+
+    std::int64_t notes_beginning(const QString &prefix)
+    {
+        return vocabulary_.notes_matching(written(prefix, true, true));
+    }
+
+    void weigh_word(int i)
+    {
+        const QueryToken &token = tokens_[i];
+        const bool star = starred(i);
+        const QVector<search_hits::Token> words = search_hits::tokenize(token.text);
+        if (words.isEmpty())
+            return;
+        has_words_ = true;
+        if (words.size() > 1) {
+            // A phrase of several words ("10:30") counts as a whole; its words are not
+            // corrected one by one.
+            const QString phrase = typed(i) + (star ? QStringLiteral("*") : QString());
+            count(token, IndexedWord{phrase, std::max<std::int64_t>(
+                                                 0, vocabulary_.notes_matching(phrase))});
+            return;
+        }
+        const QString folded = words[0].folded;
+        const std::int64_t notes = star ? notes_beginning(folded) : vocabulary_.notes_with(folded);
+        if (notes > 0) {
+            count(token, IndexedWord{star ? folded + QLatin1Char('*') : folded, notes});
+            return;
+        }
+        if (is_operator_in_small_letters(token) && between_words(tokens_, i)) {
+            fixes_.push_back(Fix{token.start, token.end, token.text.toUpper()});
+            return;
+        }
+        if (fix_yo(token, folded, star) || (!star && fix_by_prefix(token, folded)) ||
+            fix_by_beginning(token, folded, star))
+            return;
+        advice_.unknown_words << folded;
+    }
+
+    // The word as the notebook writes it with ё, in the spelling most notes hold.
+    bool fix_yo(const QueryToken &token, const QString &folded, bool star)
+    {
+        IndexedWord best;
+        for (const QString &spelling : yo_spellings(folded)) {
+            const std::int64_t notes =
+                star ? notes_beginning(spelling) : vocabulary_.notes_with(spelling);
+            if (notes > best.notes)
+                best = IndexedWord{spelling, notes};
+        }
+        if (best.notes == 0)
+            return false;
+        fixes_.push_back(Fix{token.start, token.end, written(best.word, token.quoted, false)});
+        count(token, IndexedWord{star ? best.word + QLatin1Char('*') : best.word, best.notes});
+        found_.push_back(best);
+        return true;
+    }
+
+    // Words begin with the word: its prefix form finds them all.
+    bool fix_by_prefix(const QueryToken &token, const QString &folded)
+    {
+        const QVector<IndexedWord> begun = vocabulary_.words_beginning(folded, weighed_words);
+        if (begun.isEmpty())
+            return false;
+        fixes_.push_back(Fix{token.start, token.end, written(token.text, token.quoted, true)});
+        count(token, IndexedWord{folded + QLatin1Char('*'), notes_beginning(folded)});
+        found_ += begun;
+        return true;
+    }
+
+    // The word's longest beginning that begins words of the notebook, keeping most of the
+    // word, finds its other forms: "встреча" finds "встречу" as "встреч*".
+    bool fix_by_beginning(const QueryToken &token, const QString &folded, bool star)
+    {
+        const QVector<uint> code_points = folded.toUcs4();
+        const int length = code_points.size();
+        const int shortest = std::max(shortest_beginning, length / 2 + 1);
+        for (int kept = length - 1; kept >= shortest; --kept) {
+            const QString beginning = first_code_points(code_points, kept);
+            for (const QString &spelling : QStringList{beginning} + yo_spellings(beginning)) {
+                const QVector<IndexedWord> begun =
+                    vocabulary_.words_beginning(spelling, weighed_words);
+                if (begun.isEmpty())
+                    continue;
+                // A typed star stays where it stands, after the word.
+                fixes_.push_back(
+                    Fix{token.start, token.end, written(spelling, token.quoted, !star)});
+                count(token, IndexedWord{spelling + QLatin1Char('*'), notes_beginning(spelling)});
+                found_ += begun;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool offer(const QString &text)
+    {
+        QString suggestion = matched_;
+        for (auto fix = fixes_.crbegin(); fix != fixes_.crend(); ++fix)
+            suggestion.replace(fix->start, fix->end - fix->start, fix->replacement);
+        if (suggestion == matched_ || suggestion == text)
+            return false;
+        const std::int64_t notes = vocabulary_.notes_matching(suggestion);
+        if (notes <= 0)
+            return false;
+        advice_.suggestion = suggestion;
+        advice_.suggestion_notes = notes;
+        advice_.found_words = most_notes_first(found_);
+        advice_.plain_words.clear();
+        return true;
+    }
+
+    void explain()
+    {
+        if (!advice_.unknown_words.isEmpty())
+            return;
+        const auto negation =
+            std::find_if(tokens_.cbegin(), tokens_.cend(), [](const QueryToken &token) {
+                return token.kind == QueryToken::Kind::operator_word &&
+                       token.text == QLatin1String("NOT");
+            });
+        if (negation != tokens_.cend()) {
+            // The words before NOT find notes, yet none is left once NOT has taken its own.
+            const QString kept = matched_.left(negation->start).trimmed();
+            if (!kept.isEmpty() && vocabulary_.notes_matching(kept) > 0) {
+                for (int i = 0; i < counts_.size(); ++i) {
+                    if (count_starts_[i] < negation->start)
+                        advice_.excluded.push_back(counts_[i]);
+                }
+                return;
+            }
+        }
+        if (counts_.size() > 1)
+            advice_.apart = counts_;
+    }
+
+    const QString &matched_;
+    Vocabulary &vocabulary_;
+    const QVector<QueryToken> tokens_;
+    Advice advice_;
+    QVector<Fix> fixes_;
+    QVector<IndexedWord> counts_; // each word with the notes it finds, once fixed
+    QVector<int> count_starts_;   // where each of those words stands in the query
+    QVector<IndexedWord> found_;  // the notebook's words behind the fixes
+    bool has_words_ = false;
+};
+
+} // namespace
+
+Advice advise(const QString &text, const QString &matched, Vocabulary &vocabulary)
+{
+    return Adviser(matched, vocabulary).run(text);
+}
+
+} // namespace suggestions

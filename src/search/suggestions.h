@@ -1,0 +1,65 @@
+// What to suggest when a search lists no note, worked out from the index's own words: the
+// operator words in capitals, a word with ё where the notebook writes it so, the prefix form of
+// a word's beginning; and, where nothing would find a note, exactly why.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <cstdint>
+
+namespace suggestions {
+
+// A word of the index and the number of notes that hold it.
+struct IndexedWord
+{
+    QString word;
+    std::int64_t notes = 0;
+    bool operator==(const IndexedWord &other) const
+    {
+        return word == other.word && notes == other.notes;
+    }
+};
+
+// What the suggestions ask of the notebook. Words are given folded, as the index folds them
+// (search_hits::tokenize).
+class Vocabulary
+{
+public:
+    virtual ~Vocabulary();
+    // How many notes hold word.
+    virtual std::int64_t notes_with(const QString &word) = 0;
+    // Up to limit words of the index that begin with prefix, in the index's order.
+    virtual QVector<IndexedWord> words_beginning(const QString &prefix, int limit) = 0;
+    // How many notes the search lists for an FTS5 query expression; -1 when FTS5 refuses it.
+    virtual std::int64_t notes_matching(const QString &expression) = 0;
+};
+
+// Everything the empty list says about a search that found nothing.
+struct Advice
+{
+    // The query to search instead, and how many notes it lists; empty when none would help.
+    QString suggestion;
+    std::int64_t suggestion_notes = 0;
+    // The notebook's words behind the suggestion, up to five, most notes first.
+    QVector<IndexedWord> found_words;
+
+    // Why nothing was found, when there is no suggestion (each may be empty).
+    QStringList unknown_words;     // no word of the notebook begins with these
+    QVector<IndexedWord> apart;    // each is in notes, but never all together
+    QVector<IndexedWord> excluded; // in notes, every one of which NOT took away
+    QStringList plain_words;       // the text was searched as these plain words
+    bool has_no_words = false;     // the text holds nothing the index could find
+};
+
+// The advice for a search typed as text that listed nothing, matched being the query expression
+// that was run (text itself, or its terms as quoted phrases when FTS5 refused it). Database
+// failures of the vocabulary propagate as its exceptions.
+Advice advise(const QString &text, const QString &matched, Vocabulary &vocabulary);
+
+// The most words to name, and how many words of a beginning are weighed to find them.
+constexpr int shown_words = 5;
+constexpr int weighed_words = 1000;
+
+} // namespace suggestions

@@ -1,0 +1,261 @@
+// A search that finds nothing: what the empty list suggests from the notebook's own words, Enter
+// applying it, the reasons given where nothing would help, and that every suggestion lists
+// exactly the notes it promises. Real key events on the window's search field.
+#include "search/suggestions.h"
+#include "test_support.h"
+#include "window/note_list.h"
+#include "window/notebook_app.h"
+#include "window/search_advice.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QRandomGenerator>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+// "по запросу «…» ничего не найдено." and what follows it.
+QString hint(const QString &search, const QString &rest)
+{
+    return QString("По запросу «%1» ничего не найдено.\n%2").arg(search, rest);
+}
+
+} // namespace
+
+class TestSuggestions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void hint_for_a_search_that_finds_nothing_data();
+    void hint_for_a_search_that_finds_nothing();
+    void enter_over_a_list_with_rows_still_enters_it();
+    void hint_reaches_a_screen_reader();
+    void notebook_file_gains_nothing();
+    void every_suggestion_lists_what_it_promises();
+
+private:
+    QTableWidget *table() const { return test::table_of(*window); }
+    QLineEdit *search() const { return test::search_input_of(*window); }
+    NoteList *list() const { return table()->findChild<NoteList *>(); }
+    // Types text into the empty search field, key by key.
+    void search_for(const QString &text);
+
+    std::unique_ptr<test::TempNotebook> notebook;
+    std::unique_ptr<NotebookApp> window;
+};
+
+void TestSuggestions::init()
+{
+    notebook = std::make_unique<test::TempNotebook>();
+    window = std::make_unique<NotebookApp>(notebook->path());
+    test::add_notes(*window, {"молоко и хлеб", "молоко", "купить молоток", "отчёт за март",
+                              "отчёт готов", "встречу перенесли", "встречи по средам", "alpha beta",
+                              "alpha gamma", "gamma delta", "zeta", "елка в 10 утра", "30 минут"});
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+}
+
+void TestSuggestions::cleanup()
+{
+    window.reset();
+    notebook.reset();
+}
+
+void TestSuggestions::search_for(const QString &text)
+{
+    search()->setFocus(Qt::OtherFocusReason);
+    search()->clear();
+    test::type_text(search(), text);
+}
+
+void TestSuggestions::hint_for_a_search_that_finds_nothing_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("says");
+    // What Enter puts into the field, and how many notes that lists; empty when nothing.
+    QTest::addColumn<QString>("applied");
+    QTest::addColumn<int>("listed");
+
+    const QString report = "В заметках есть: отчёт (2). ";
+    QTest::newRow("е for ё") << "отчет" << report + "Enter — искать отчёт (2)"
+                             << "отчёт" << 2;
+    QTest::newRow("е for ё, in capitals") << "ОТЧЕТ" << report + "Enter — искать отчёт (2)"
+                                          << "отчёт" << 2;
+    QTest::newRow("е for ё, with a star") << "отчет*" << report + "Enter — искать отчёт* (2)"
+                                          << "отчёт*" << 2;
+    QTest::newRow("the beginning of words")
+        << "мол"
+        << "В заметках есть: молоко (2), молоток (1). Enter — искать мол* (3)"
+        << "мол*" << 3;
+    QTest::newRow("another form of the word")
+        << "встреча"
+        << "В заметках есть: встречи (1), встречу (1). Enter — искать встреч* (2)"
+        << "встреч*" << 2;
+    QTest::newRow("another form, quoted")
+        << "\"встреча\""
+        << "В заметках есть: встречи (1), встречу (1). Enter — искать \"встреч\"* (2)"
+        << "\"встреч\"*" << 2;
+    QTest::newRow("operator words in small letters") << "alpha or zeta"
+                                                     << "Enter — искать alpha OR zeta (3)"
+                                                     << "alpha OR zeta" << 3;
+    QTest::newRow("two words fixed at once")
+        << "отчет март" << report + "Enter — искать отчёт март (1)"
+        << "отчёт март" << 1;
+    QTest::newRow("a word fixed, another right")
+        << "молоко хле"
+        << "В заметках есть: хлеб (1). Enter — искать молоко хле* (1)"
+        << "молоко хле*" << 1;
+
+    QTest::newRow("no such word") << "zzzz"
+                                  << "В заметках нет слов, которые начинаются с «zzzz»."
+                                  << QString() << 0;
+    QTest::newRow("no such beginning: no second star")
+        << "zzzz*"
+        << "В заметках нет слов, которые начинаются с «zzzz»." << QString() << 0;
+    QTest::newRow("ё where the notebook has е is no mistake")
+        << "ёлка"
+        << "В заметках нет слов, которые начинаются с «ёлка»." << QString() << 0;
+    QTest::newRow("never together")
+        << "alpha zeta"
+        << "Эти слова есть в заметках, но ни в одной вместе: «alpha» — 2, «zeta» — 1." << QString()
+        << 0;
+    QTest::newRow("NOT took every note")
+        << "alpha NOT alpha"
+        << "NOT исключил все заметки, где есть «alpha» — 2." << QString() << 0;
+    QTest::newRow("searched as plain words")
+        << "10:30"
+        << "Запрос прочитан как простые слова: «10», «30»." << QString() << 0;
+    QTest::newRow("a lone parenthesis")
+        << "("
+        << "В запросе нет слов: знаки препинания поиск пропускает." << QString() << 0;
+    QTest::newRow("a lone quote") << "\""
+                                  << "В запросе нет слов: знаки препинания поиск пропускает."
+                                  << QString() << 0;
+}
+
+void TestSuggestions::hint_for_a_search_that_finds_nothing()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, says);
+    QFETCH(QString, applied);
+    QFETCH(int, listed);
+
+    search_for(typed);
+    QCOMPARE(table()->rowCount(), 0);
+    QCOMPARE(list()->empty_text(), hint(typed, says));
+
+    QTest::keyClick(search(), Qt::Key_Return);
+    if (applied.isEmpty()) {
+        // Nothing to apply: the field keeps the text, the list stays empty.
+        QCOMPARE(search()->text(), typed);
+        QCOMPARE(table()->rowCount(), 0);
+        return;
+    }
+    QCOMPARE(search()->text(), applied);
+    QCOMPARE(table()->rowCount(), listed);
+    // As if typed: the field's own undo brings back what the user wrote.
+    QTest::keyClick(search(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(search()->text(), typed);
+}
+
+void TestSuggestions::enter_over_a_list_with_rows_still_enters_it()
+{
+    search_for("молоко");
+    QCOMPARE(table()->rowCount(), 2);
+    QTest::keyClick(search(), Qt::Key_Return);
+    QCOMPARE(search()->text(), QString("молоко"));
+    QVERIFY(table()->hasFocus());
+    QCOMPARE(table()->currentRow(), 0);
+}
+
+void TestSuggestions::hint_reaches_a_screen_reader()
+{
+    const QString keys = table()->accessibleDescription();
+    search_for("мол");
+    QCOMPARE(table()->accessibleDescription(), list()->empty_text());
+    search_for("молоко");
+    QCOMPARE(table()->accessibleDescription(), keys);
+}
+
+void TestSuggestions::notebook_file_gains_nothing()
+{
+    auto other = db::open_notebook(notebook->path());
+    const QStringList before = test::schema_objects(*other);
+    for (const char *typed : {"мол", "отчет", "alpha zeta", "zzzz"})
+        search_for(QString::fromUtf8(typed));
+    QVERIFY(list()->empty_text().contains("zzzz"));
+    QCOMPARE(test::schema_objects(*other), before);
+    // The lookups' table lives in the window's own connection alone.
+    QCOMPARE(test::schema_objects(window->connection()), before);
+}
+
+void TestSuggestions::every_suggestion_lists_what_it_promises()
+{
+    // Generated notebooks of Russian and English words in several forms, ё among them, and
+    // generated queries; each query that lists nothing is held to its advice.
+    const QStringList stems = {"молок", "встреч", "отчёт", "ёлк", "берёз", "сосн",
+                               "alpha", "gamm",   "zet",   "ноч", "день"};
+    const QStringList endings = {"", "а", "у", "и", "ой", "ами", "s", "o"};
+    QRandomGenerator random(20261214);
+    auto word = [&] {
+        return stems[random.bounded(stems.size())] + endings[random.bounded(endings.size())];
+    };
+    int suggested = 0;
+    for (int round = 0; round < 6; ++round) {
+        test::TempNotebook generated;
+        auto conn = db::open_notebook(generated.path());
+        db::create_database(*conn);
+        for (int n = 0; n < 40; ++n) {
+            QStringList words;
+            for (int w = 1 + random.bounded(4); w > 0; --w)
+                words << word();
+            db::insert_note(*conn, "2026-01-01 00:00:00", words.join(' '));
+        }
+        for (int q = 0; q < 150; ++q) {
+            QStringList words;
+            for (int w = 1 + random.bounded(3); w > 0; --w) {
+                QString typed = word();
+                typed.replace(QChar(0x0451), QChar(0x0435)); // typed without ё, as most do
+                switch (random.bounded(6)) {
+                case 0:
+                    typed.chop(qMin(typed.size() - 1, 2));
+                    break;
+                case 1:
+                    typed += '*';
+                    break;
+                case 2:
+                    typed = typed.toUpper();
+                    break;
+                }
+                words << typed;
+                if (random.bounded(5) == 0)
+                    words << (random.bounded(2) ? "or" : "NOT");
+            }
+            const QString query = words.join(' ').trimmed();
+            QString matched;
+            if (db::find_notes(*conn, query, &matched).size() != 0)
+                continue;
+            const suggestions::Advice advice = search_advice::for_search(*conn, query, matched);
+            if (advice.suggestion.isEmpty())
+                continue;
+            ++suggested;
+            QVERIFY2(advice.suggestion != query && advice.suggestion != matched, qPrintable(query));
+            QString applied;
+            const std::size_t listed = db::find_notes(*conn, advice.suggestion, &applied).size();
+            QVERIFY2(listed > 0, qPrintable(query + " → " + advice.suggestion));
+            QCOMPARE(qint64(listed), qint64(advice.suggestion_notes));
+            QCOMPARE(applied, advice.suggestion);
+        }
+    }
+    // The generator must reach the suggestions at all.
+    QVERIFY2(suggested > 50, qPrintable(QString::number(suggested)));
+}
+
+QTEST_MAIN(TestSuggestions)
+#include "tst_suggestions.moc"
