@@ -11,6 +11,7 @@
 #include "notebook_generator.h"
 #include "window/allocator.h"
 #include "window/notebook_app.h"
+#include "window/search_advice.h"
 
 #include <QApplication>
 #include <QFile>
@@ -140,6 +141,17 @@ void decode_texts(benchmark::State &state, const QString &path, db::Utf8Decoder:
     }
     state.SetBytesProcessed(state.iterations() * bytes);
     state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+// The lookups of a search that listed nothing: what the empty list suggests for text, read
+// from the index's words on a connection of its own.
+void suggest(benchmark::State &state, const QString &path, const QString &text)
+{
+    auto conn = db::open_notebook(path);
+    suggestions::Advice advice;
+    for (auto _ : state)
+        advice = search_advice::for_search(*conn, text, text);
+    state.counters["suggested_notes"] = static_cast<double>(advice.suggestion_notes);
 }
 
 void load_notes(benchmark::State &state, const QString &path)
@@ -292,6 +304,19 @@ const std::pair<const char *, db::Utf8Decoder::Kernel> decoder_kernels[] = {
     {"Decode/avx512", db::Utf8Decoder::Kernel::avx512},
 };
 
+// Searches that list nothing, each leading to another kind of lookup.
+std::vector<std::pair<const char *, QString>> suggestion_cases()
+{
+    return {
+        // Another form of the common word: shortened to "молоко*", in half the notes.
+        {"Suggest/word_form", bench::common_word + QStringLiteral("м")},
+        // The first letters of the common word: its prefix form.
+        {"Suggest/beginning", bench::common_word.left(3)},
+        // A word the notebook lacks beside one it has: every shorter beginning is tried.
+        {"Suggest/absent_word", bench::rare_word + QLatin1Char(' ') + bench::absent_word},
+    };
+}
+
 std::string with_size(const char *name, int size)
 {
     return std::string(name) + "/" + std::to_string(size);
@@ -337,6 +362,10 @@ void register_benchmarks(const std::vector<int> &sizes)
                 [=](benchmark::State &s) { decode_texts(s, path, kernel, true); });
         }
         add(with_size("LoadNotes", size), [=](benchmark::State &s) { load_notes(s, path); });
+        for (const auto &[name, text] : suggestion_cases()) {
+            add(with_size(name, size),
+                [=, text = text](benchmark::State &s) { suggest(s, path, text); });
+        }
         const struct
         {
             const char *name;
@@ -409,6 +438,15 @@ void print_targets(const SummaryReporter &reporter, const std::vector<int> &size
                 worst = a / f;
         }
         print_check("worst large refresh / its statement", worst, million ? 2.2 : 2.0, "x");
+        for (const auto &[name, text] : suggestion_cases()) {
+            const double lookup = time_of(reporter, name, size);
+            if (lookup < 0)
+                continue;
+            if (!million && std::string(name) == "Suggest/word_form")
+                print_check("suggestion for a word form (typical lookup)", lookup, 10, "ms");
+            else
+                std::printf("  %-52s %10.2f ms\n", name, lookup);
+        }
         const double rare = time_of(reporter, "SearchKeystroke/full_to_rare", size);
         const double rare_floor = time_of(reporter, "RawSearch/rare", size);
         const double list_floor = time_of(reporter, "RawList", size);

@@ -241,9 +241,9 @@ std::vector<std::pair<QString, std::int64_t>> words_beginning(Connection &conn,
 
 std::int64_t count_matches(Connection &conn, const QString &query)
 {
-    // The search statement's own join, so the count is what the list would show.
-    auto statement = conn.cached("SELECT count(*) FROM notes n JOIN notes_fts f ON n.id = f.rowid"
-                                 " WHERE notes_fts MATCH ?");
+    // The index alone: it holds exactly the notes' ids (its triggers keep it so), and reading
+    // no note's row makes the count of a word in half the notes several times faster.
+    auto statement = conn.cached("SELECT count(*) FROM notes_fts WHERE notes_fts MATCH ?");
     statement->bind(1, query);
     return statement->step() ? statement->column_int64(0) : 0;
 }

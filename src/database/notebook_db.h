@@ -52,7 +52,8 @@ std::int64_t notes_with_word(Connection &conn, const QString &word);
 // number of notes that hold it.
 std::vector<std::pair<QString, std::int64_t>> words_beginning(Connection &conn,
                                                               const QString &prefix, int limit);
-// How many notes the search statement lists for query, an FTS5 query expression.
+// How many notes the search statement lists for query, an FTS5 query expression, counted in
+// the index.
 std::int64_t count_matches(Connection &conn, const QString &query);
 
 // Each change below is its own transaction, committed when the call returns. A change that ran

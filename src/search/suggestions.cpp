@@ -144,15 +144,40 @@ private:
         return matched_.mid(tokens_[i].start, tokens_[i].end - tokens_[i].start);
     }
 
-    void count(const QueryToken &token, const IndexedWord &word)
+    // A word as the explanations name it. Counting the notes of an expression can take
+    // milliseconds on a large notebook, so it waits until an explanation needs the number.
+    struct Counted
     {
-        counts_.push_back(word);
-        count_starts_.push_back(token.start);
+        QString shown;
+        QString expression;
+        std::int64_t notes = -1; // not counted yet
+        int start = 0;           // where the word stands in the query
+    };
+
+    void count(const QueryToken &token, const QString &shown, const QString &expression,
+               std::int64_t notes = -1)
+    {
+        counts_.push_back(Counted{shown, expression, notes, token.start});
     }
 
-    std::int64_t notes_beginning(const QString &prefix)
+    IndexedWord counted(Counted &word)
     {
-        return vocabulary_.notes_matching(written(prefix, true, true));
+        if (word.notes < 0)
+            word.notes = std::max<std::int64_t>(0, vocabulary_.notes_matching(word.expression));
+        return IndexedWord{word.shown, word.notes};
+    }
+
+    // The words that begin with prefix and the notes they are in, added up: which spelling
+    // the notebook uses most, without counting the notes themselves.
+    QVector<IndexedWord> begun_by(const QString &prefix, std::int64_t *weight = nullptr)
+    {
+        const QVector<IndexedWord> begun = vocabulary_.words_beginning(prefix, weighed_words);
+        if (weight) {
+            *weight = 0;
+            for (const IndexedWord &word : begun)
+                *weight += word.notes;
+        }
+        return begun;
     }
 
     void weigh_word(int i)
@@ -167,14 +192,17 @@ private:
             // A phrase of several words ("10:30") counts as a whole; its words are not
             // corrected one by one.
             const QString phrase = typed(i) + (star ? QStringLiteral("*") : QString());
-            count(token, IndexedWord{phrase, std::max<std::int64_t>(
-                                                 0, vocabulary_.notes_matching(phrase))});
+            count(token, phrase, phrase);
             return;
         }
         const QString folded = words[0].folded;
-        const std::int64_t notes = star ? notes_beginning(folded) : vocabulary_.notes_with(folded);
-        if (notes > 0) {
-            count(token, IndexedWord{star ? folded + QLatin1Char('*') : folded, notes});
+        if (star) {
+            if (!vocabulary_.words_beginning(folded, 1).isEmpty()) {
+                count(token, folded + QLatin1Char('*'), written(folded, true, true));
+                return;
+            }
+        } else if (const std::int64_t notes = vocabulary_.notes_with(folded); notes > 0) {
+            count(token, folded, written(folded, true, false), notes);
             return;
         }
         if (is_operator_in_small_letters(token) && between_words(tokens_, i)) {
@@ -191,28 +219,40 @@ private:
     bool fix_yo(const QueryToken &token, const QString &folded, bool star)
     {
         IndexedWord best;
+        QVector<IndexedWord> best_begun;
         for (const QString &spelling : yo_spellings(folded)) {
-            const std::int64_t notes =
-                star ? notes_beginning(spelling) : vocabulary_.notes_with(spelling);
-            if (notes > best.notes)
-                best = IndexedWord{spelling, notes};
+            std::int64_t weight = 0;
+            QVector<IndexedWord> begun;
+            if (star)
+                begun = begun_by(spelling, &weight);
+            else
+                weight = vocabulary_.notes_with(spelling);
+            if (weight > best.notes) {
+                best = IndexedWord{spelling, weight};
+                best_begun = begun;
+            }
         }
         if (best.notes == 0)
             return false;
         fixes_.push_back(Fix{token.start, token.end, written(best.word, token.quoted, false)});
-        count(token, IndexedWord{star ? best.word + QLatin1Char('*') : best.word, best.notes});
-        found_.push_back(best);
+        if (star) {
+            count(token, best.word + QLatin1Char('*'), written(best.word, true, true));
+            found_ += best_begun;
+        } else {
+            count(token, best.word, written(best.word, true, false), best.notes);
+            found_.push_back(best);
+        }
         return true;
     }
 
     // Words begin with the word: its prefix form finds them all.
     bool fix_by_prefix(const QueryToken &token, const QString &folded)
     {
-        const QVector<IndexedWord> begun = vocabulary_.words_beginning(folded, weighed_words);
+        const QVector<IndexedWord> begun = begun_by(folded);
         if (begun.isEmpty())
             return false;
         fixes_.push_back(Fix{token.start, token.end, written(token.text, token.quoted, true)});
-        count(token, IndexedWord{folded + QLatin1Char('*'), notes_beginning(folded)});
+        count(token, folded + QLatin1Char('*'), written(folded, true, true));
         found_ += begun;
         return true;
     }
@@ -227,14 +267,13 @@ private:
         for (int kept = length - 1; kept >= shortest; --kept) {
             const QString beginning = first_code_points(code_points, kept);
             for (const QString &spelling : QStringList{beginning} + yo_spellings(beginning)) {
-                const QVector<IndexedWord> begun =
-                    vocabulary_.words_beginning(spelling, weighed_words);
+                const QVector<IndexedWord> begun = begun_by(spelling);
                 if (begun.isEmpty())
                     continue;
                 // A typed star stays where it stands, after the word.
                 fixes_.push_back(
                     Fix{token.start, token.end, written(spelling, token.quoted, !star)});
-                count(token, IndexedWord{spelling + QLatin1Char('*'), notes_beginning(spelling)});
+                count(token, spelling + QLatin1Char('*'), written(spelling, true, true));
                 found_ += begun;
                 return true;
             }
@@ -272,15 +311,17 @@ private:
             // The words before NOT find notes, yet none is left once NOT has taken its own.
             const QString kept = matched_.left(negation->start).trimmed();
             if (!kept.isEmpty() && vocabulary_.notes_matching(kept) > 0) {
-                for (int i = 0; i < counts_.size(); ++i) {
-                    if (count_starts_[i] < negation->start)
-                        advice_.excluded.push_back(counts_[i]);
+                for (Counted &word : counts_) {
+                    if (word.start < negation->start)
+                        advice_.excluded.push_back(counted(word));
                 }
                 return;
             }
         }
-        if (counts_.size() > 1)
-            advice_.apart = counts_;
+        if (counts_.size() > 1) {
+            for (Counted &word : counts_)
+                advice_.apart.push_back(counted(word));
+        }
     }
 
     const QString &matched_;
@@ -288,9 +329,8 @@ private:
     const QVector<QueryToken> tokens_;
     Advice advice_;
     QVector<Fix> fixes_;
-    QVector<IndexedWord> counts_; // each word with the notes it finds, once fixed
-    QVector<int> count_starts_;   // where each of those words stands in the query
-    QVector<IndexedWord> found_;  // the notebook's words behind the fixes
+    QVector<Counted> counts_;    // each word with the notes it finds, once fixed
+    QVector<IndexedWord> found_; // the notebook's words behind the fixes
     bool has_words_ = false;
 };
 
