@@ -5,7 +5,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <csignal>
+#include <limits>
 
 namespace db {
 
@@ -74,22 +76,32 @@ struct Existing
     QString notes_type; // empty when there is no notes
     QString notes_sql;
     bool index = false;
+    QString index_type;
+    QString index_sql;
+    QString shadow_table; // one of the index's own tables, when there is one
 };
 
 Existing read_existing(Connection &conn)
 {
-    // Names are matched as the engine matches them: without regard to ASCII case.
+    // Names are matched as the engine matches them: without regard to ASCII case. The index's
+    // own tables are named after it (notes_fts_data, notes_fts_config, ...).
     Statement objects(conn,
                       "SELECT lower(name), type, coalesce(sql, '') FROM sqlite_master"
-                      " WHERE name COLLATE NOCASE IN ('notes', 'notes_fts')",
+                      " WHERE name COLLATE NOCASE IN ('notes', 'notes_fts')"
+                      " OR lower(name) GLOB 'notes_fts_*'",
                       false);
     Existing existing;
     while (objects.step()) {
-        if (objects.column_text(0) == QLatin1String("notes_fts")) {
+        const QString name = objects.column_text(0);
+        if (name == QLatin1String("notes_fts")) {
             existing.index = true;
-        } else {
+            existing.index_type = objects.column_text(1);
+            existing.index_sql = objects.column_text(2);
+        } else if (name == QLatin1String("notes")) {
             existing.notes_type = objects.column_text(1);
             existing.notes_sql = objects.column_text(2);
+        } else if (objects.column_text(1) == QLatin1String("table")) {
+            existing.shadow_table = name;
         }
     }
     return existing;
@@ -109,14 +121,54 @@ void refuse_foreign_notes(Connection &conn, const Existing &existing)
     if (existing.notes_sql.startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive))
         throw foreign("notes is a virtual table");
 
-    Statement columns(conn, "SELECT lower(name) FROM pragma_table_info('notes')", false);
+    Statement columns(conn, "SELECT lower(name), upper(type), pk FROM pragma_table_info('notes')",
+                      false);
     QStringList names;
-    while (columns.step())
+    bool id_is_rowid = false;
+    int key_columns = 0;
+    while (columns.step()) {
         names << columns.column_text(0);
+        if (columns.column_int64(2) > 0)
+            ++key_columns;
+        if (names.back() == QLatin1String("id") && columns.column_int64(2) == 1 &&
+            columns.column_text(1) == QLatin1String("INTEGER"))
+            id_is_rowid = true;
+    }
     for (const char *needed : {"id", "date", "note"}) {
         if (!names.contains(QLatin1String(needed)))
             throw foreign(std::string("table notes has no column ") + needed);
     }
+    // Only an INTEGER PRIMARY KEY is the rowid, unique and never NULL: with any other id one
+    // delete could remove two notes, or none, and the index's rowids would not be the notes'.
+    if (!id_is_rowid || key_columns != 1 ||
+        existing.notes_sql.contains(QLatin1String("WITHOUT ROWID"), Qt::CaseInsensitive))
+        throw foreign("column id of table notes is not its INTEGER PRIMARY KEY");
+}
+
+// Throws Error with Cause::foreign when the names of the full-text index hold something else:
+// its triggers would write into it, and searches would run whatever a view runs.
+void refuse_foreign_index(const Existing &existing)
+{
+    const auto foreign = [](const std::string &why) {
+        return Error(SQLITE_ERROR, why, Cause::foreign);
+    };
+    if (existing.index) {
+        if (existing.index_type != QLatin1String("table"))
+            throw foreign("notes_fts is a " + existing.index_type.toStdString() +
+                          ", not a full-text index");
+        if (!existing.index_sql.startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive))
+            throw foreign("notes_fts is a plain table, not a full-text index");
+    } else if (!existing.shadow_table.isEmpty()) {
+        throw foreign(existing.shadow_table.toStdString() + " is there without notes_fts");
+    }
+}
+
+// Throws Error with Cause::corrupt when the engine finds the file damaged.
+void refuse_damaged(Connection &conn)
+{
+    Statement check(conn, "PRAGMA quick_check", false);
+    if (check.step() && check.column_text(0) != QLatin1String("ok"))
+        throw Error(SQLITE_CORRUPT, check.column_text(0).toStdString());
 }
 
 bool has_notes(Connection &conn)
@@ -131,6 +183,11 @@ void create_database(Connection &conn)
 {
     const Existing existing = read_existing(conn);
     refuse_foreign_notes(conn, existing);
+    refuse_foreign_index(existing);
+    // The index is about to be written into a file that holds notes: it must be sound first,
+    // or a damaged file would be left worse than it was found.
+    if (!existing.notes_type.isEmpty() && !existing.index)
+        refuse_damaged(conn);
 
     // Each statement runs in autocommit mode, so whatever succeeded stays committed even when
     // a later one fails.
@@ -140,8 +197,18 @@ void create_database(Connection &conn)
     // An index made next to notes that are already there (a notebook restored from a dump of
     // its table) starts empty: its notes could not be found, and the 'delete' of their edits
     // would corrupt it. An index that existed is left alone.
-    if (!existing.index && has_notes(conn))
-        conn.execute("INSERT INTO notes_fts(notes_fts) VALUES ('rebuild')");
+    if (!existing.index && has_notes(conn)) {
+        // The program's own repair, not the file's code: it takes as long as the notes need.
+        const auto limit = conn.work_limit();
+        conn.set_work_limit(std::chrono::milliseconds(0));
+        try {
+            conn.execute("INSERT INTO notes_fts(notes_fts) VALUES ('rebuild')");
+        } catch (...) {
+            conn.set_work_limit(limit);
+            throw;
+        }
+        conn.set_work_limit(limit);
+    }
 }
 
 NoteRows list_notes(Connection &conn)
@@ -269,14 +336,31 @@ bool changed_or_gone(Connection &conn, std::int64_t id)
     return false;
 }
 
+// The cause of a failed insert: a full "disk" may be AUTOINCREMENT's counter at its end.
+[[noreturn]] void rethrow_insert_failure(Connection &conn, const Error &error)
+{
+    if (error.cause() == Cause::disk_full || error.cause() == Cause::growth_bound) {
+        auto statement = conn.cached("SELECT seq FROM sqlite_sequence WHERE name = 'notes'");
+        if (statement->step() &&
+            statement->column_int64(0) == std::numeric_limits<std::int64_t>::max())
+            throw Error(error.code(), error.what(), Cause::ids_exhausted);
+    }
+    throw error;
+}
+
 } // namespace
 
 std::int64_t insert_note(Connection &conn, const QString &date, const QString &note)
 {
-    auto statement = conn.cached("INSERT INTO notes (date, note) VALUES (?, ?)");
-    statement->bind(1, date);
-    statement->bind(2, note);
-    statement->run();
+    GrowthBound bound(conn);
+    try {
+        auto statement = conn.cached("INSERT INTO notes (date, note) VALUES (?, ?)");
+        statement->bind(1, date);
+        statement->bind(2, note);
+        statement->run();
+    } catch (const Error &error) {
+        rethrow_insert_failure(conn, error);
+    }
     // A statement can run to its end and store nothing: a trigger with RAISE(IGNORE) in a
     // notebook made by hand or by another program. Saying nothing would pass that off as done.
     if (conn.changes() == 0)
@@ -287,6 +371,7 @@ std::int64_t insert_note(Connection &conn, const QString &date, const QString &n
 bool update_note_text(Connection &conn, std::int64_t id, const QString &note)
 {
     {
+        GrowthBound bound(conn);
         auto statement = conn.cached("UPDATE notes SET note = ? WHERE id = ?");
         statement->bind(1, note);
         statement->bind(2, id);
@@ -298,6 +383,7 @@ bool update_note_text(Connection &conn, std::int64_t id, const QString &note)
 void delete_note(Connection &conn, std::int64_t id)
 {
     {
+        GrowthBound bound(conn);
         auto statement = conn.cached("DELETE FROM notes WHERE id = ?");
         statement->bind(1, id);
         statement->run();
@@ -321,6 +407,7 @@ bool restore_note(Connection &conn, const NoteRow &note)
     // The id was given out once, so AUTOINCREMENT's high-water mark already lies at or above
     // it: the next new note still gets a number never used before.
     try {
+        GrowthBound bound(conn);
         auto statement = conn.cached("INSERT INTO notes (id, date, note) VALUES (?, ?, ?)");
         statement->bind(1, note.id);
         statement->bind(2, note.date);
@@ -343,6 +430,7 @@ bool revert_note_text(Connection &conn, std::int64_t id, const QString &expected
     {
         // The condition on the text makes the check and the write one statement, so a text
         // another copy wrote in between is never overwritten.
+        GrowthBound bound(conn);
         auto statement = conn.cached("UPDATE notes SET note = ? WHERE id = ? AND note = ?");
         statement->bind(1, previous);
         statement->bind(2, id);

@@ -5,11 +5,14 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <thread>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 namespace db {
 
@@ -141,6 +144,15 @@ Connection::Connection(const QString &path)
         throw error;
     }
     sqlite3_extended_result_codes(db_, 1);
+    // A notebook may come from anywhere, and its schema with it. Defensive mode keeps SQL from
+    // writing the schema or the index's shadow tables by hand; no note or row of ours comes
+    // near 64 MiB; the triggers of a notebook nest one deep.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, 64 * 1024 * 1024);
+    sqlite3_limit(db_, SQLITE_LIMIT_TRIGGER_DEPTH, 10);
+    // Every few thousand instructions of the engine's machine: cheap, and often enough to
+    // interrupt a statement within milliseconds of its bound.
+    sqlite3_progress_handler(db_, 4096, &Connection::on_progress, this);
     // Two copies of the program must not nap in step; any value but zero will do for xorshift.
     jitter_state_ = static_cast<std::uint32_t>(
                         std::chrono::steady_clock::now().time_since_epoch().count()) |
@@ -155,6 +167,8 @@ Connection::~Connection()
 template <typename Call> int Connection::guarded(Call call)
 {
     lock_timed_out_ = false;
+    work_interrupted_ = false;
+    work_deadline_ = std::chrono::steady_clock::now() + work_limit_;
     const int rc = call();
     set_waiting(false);
     return rc;
@@ -175,10 +189,59 @@ Cause Connection::cause_of_failure(int code) const
     // "vtable constructor failed".
     if (lock_timed_out_)
         return Cause::busy;
+    if (work_interrupted_)
+        return Cause::runaway;
     const Cause cause = Error::cause_of_code(code);
     if (cause == Cause::io && at_file_size_limit())
         return Cause::file_too_large;
+    // The bound on growth is reported by the engine as a full disk; a disk with room enough
+    // tells them apart.
+    if (cause == Cause::disk_full && growth_bounded_ && may_still_grow())
+        return Cause::growth_bound;
+    // A newer format shows as a read-only file, a damaged one or a plain error.
+    if ((cause == Cause::read_only || cause == Cause::corrupt || cause == Cause::other ||
+         cause == Cause::cant_open) &&
+        header_is_newer())
+        return Cause::newer_format;
     return cause;
+}
+
+bool Connection::header_is_newer() const
+{
+    const char *name = sqlite3_db_filename(db_, "main");
+    if (!name || !*name)
+        return false;
+    std::FILE *file = std::fopen(name, "rb");
+    if (!file)
+        return false;
+    unsigned char header[100] = {};
+    const std::size_t read = std::fread(header, 1, sizeof header, file);
+    std::fclose(file);
+    static const char magic[] = "SQLite format 3";
+    if (read < sizeof header || std::string_view(reinterpret_cast<const char *>(header), 16) !=
+                                    std::string_view(magic, 16))
+        return false;
+    // The write and read versions (1 and 2 are all that exist yet), and the schema format (4
+    // at most).
+    const unsigned schema_format = (unsigned(header[44]) << 24) | (unsigned(header[45]) << 16) |
+                                   (unsigned(header[46]) << 8) | unsigned(header[47]);
+    return header[18] > 2 || header[19] > 2 || schema_format > 4;
+}
+
+bool Connection::may_still_grow() const
+{
+    const char *name = sqlite3_db_filename(db_, "main");
+    if (!name || !*name)
+        return false;
+    std::string directory = name;
+    const std::size_t slash = directory.rfind('/');
+    directory = slash == std::string::npos ? "." : directory.substr(0, slash + 1);
+    struct statvfs disk{};
+    if (statvfs(directory.c_str(), &disk) != 0)
+        return false;
+    const auto free_bytes = static_cast<std::int64_t>(disk.f_bavail) *
+                            static_cast<std::int64_t>(disk.f_frsize);
+    return free_bytes > growth_limit_;
 }
 
 bool Connection::at_file_size_limit() const
@@ -259,7 +322,42 @@ int Connection::on_busy(void *self, int attempts)
     x ^= x << 5;
     const auto nap = microseconds(500 + x % 1001);
     std::this_thread::sleep_for(std::min<steady_clock::duration>(nap, limit - now));
+    // Waiting for the lock is no work of the statement's own.
+    conn.work_deadline_ += steady_clock::now() - now;
     return 1;
+}
+
+int Connection::on_progress(void *self)
+{
+    auto &conn = *static_cast<Connection *>(self);
+    if (conn.work_limit_.count() <= 0 || std::chrono::steady_clock::now() < conn.work_deadline_)
+        return 0;
+    conn.work_interrupted_ = true;
+    return 1;
+}
+
+std::int64_t Connection::pragma_value(const char *sql)
+{
+    Statement pragma(*this, sql, false);
+    return pragma.step() ? pragma.column_int64(0) : 0;
+}
+
+GrowthBound::GrowthBound(Connection &conn) : conn_(conn)
+{
+    const std::int64_t pages = conn_.pragma_value("PRAGMA page_count");
+    const std::int64_t page_size = std::max<std::int64_t>(512, conn_.pragma_value("PRAGMA page_size"));
+    const std::string bound = "PRAGMA max_page_count = " +
+                              std::to_string(pages + conn_.growth_limit_ / page_size);
+    conn_.pragma_value(bound.c_str());
+    conn_.growth_bounded_ = true;
+}
+
+GrowthBound::~GrowthBound()
+{
+    conn_.growth_bounded_ = false;
+    // The largest count the engine takes; nothing to report should this fail, as the next
+    // bound sets it anew.
+    sqlite3_exec(conn_.db_, "PRAGMA max_page_count = 4294967294", nullptr, nullptr, nullptr);
 }
 
 void Connection::set_waiting(bool waiting)

@@ -32,6 +32,10 @@ enum class Cause {
     foreign,        // an SQLite database of another program, whose table notes is not ours
     refused,        // the statement ran but changed nothing (a trigger in the file ignored it)
     out_of_memory,  // not enough memory for the notes
+    runaway,        // the statement worked past its bound: the file's triggers or views run on
+    growth_bound,   // one change would have grown the file by more than it may
+    ids_exhausted,  // AUTOINCREMENT has no new id left (the counter is at 2^63-1)
+    newer_format,   // the file is of a newer format than this SQLite reads or writes
     other,
 };
 
@@ -143,11 +147,24 @@ public:
     void set_wait_observer(WaitObserver observer) { wait_observer_ = std::move(observer); }
     const WaitObserver &wait_observer() const { return wait_observer_; }
 
+    // How long one call into the engine may work before it is interrupted (Cause::runaway),
+    // not counting the wait for another connection's lock; zero for no bound. A notebook from
+    // elsewhere may carry triggers or views that never end.
+    void set_work_limit(std::chrono::milliseconds limit) { work_limit_ = limit; }
+    std::chrono::milliseconds work_limit() const { return work_limit_; }
+
+    // How many bytes one change may add to the file (Cause::growth_bound past it), for the
+    // changes made inside a GrowthBound; a trigger in a file from elsewhere could otherwise
+    // fill the disk.
+    void set_growth_limit(std::int64_t bytes) { growth_limit_ = bytes; }
+    std::int64_t growth_limit() const { return growth_limit_; }
+
     // Finalizes the cached statements and closes the connection; safe to call twice.
     void close();
 
 private:
     friend class Statement;
+    friend class GrowthBound;
 
     // Every call into the engine that may wait for a lock goes through here: it ends the wait
     // that the call began, and remembers whether the call gave up on the lock.
@@ -157,7 +174,11 @@ private:
     Cause cause_of_failure(int code) const;
     bool at_file_size_limit() const;
     static int on_busy(void *self, int attempts);
+    static int on_progress(void *self);
     void set_waiting(bool waiting);
+    bool header_is_newer() const;
+    bool may_still_grow() const;
+    std::int64_t pragma_value(const char *sql);
 
     sqlite3 *db_ = nullptr;
     std::unordered_map<std::string, std::unique_ptr<Statement>> cache_;
@@ -167,6 +188,25 @@ private:
     bool lock_timed_out_ = false;
     std::chrono::steady_clock::time_point wait_started_;
     std::uint32_t jitter_state_ = 0x9e3779b9u;
+    std::chrono::milliseconds work_limit_{30000};
+    std::chrono::steady_clock::time_point work_deadline_;
+    bool work_interrupted_ = false;
+    std::int64_t growth_limit_ = 64 * 1024 * 1024;
+    bool growth_bounded_ = false;
+};
+
+// Bounds the growth of the file for the changes made while it lives, from the file's size
+// when it was made (PRAGMA max_page_count), and lifts the bound again when it ends.
+class GrowthBound
+{
+public:
+    explicit GrowthBound(Connection &conn);
+    ~GrowthBound();
+    GrowthBound(const GrowthBound &) = delete;
+    GrowthBound &operator=(const GrowthBound &) = delete;
+
+private:
+    Connection &conn_;
 };
 
 } // namespace db
