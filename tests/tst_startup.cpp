@@ -35,7 +35,7 @@ Outcome start_notes(const QString &dir, QStringList wrapper = {})
         return {-2, QStringLiteral("notes did not end: a window was shown")};
     }
     if (notes.exitStatus() != QProcess::NormalExit)
-        return {-3, QStringLiteral("notes was killed by a signal")};
+        return {-3, QString::fromUtf8(notes.readAllStandardError())};
     return {notes.exitCode(), QString::fromUtf8(notes.readAllStandardError())};
 }
 
@@ -80,7 +80,11 @@ private slots:
     void notebooks_of_other_shapes_open();
     void missing_index_is_built_from_the_notes();
     void file_size_limit_fails_the_start();
+    void too_little_memory_fails_the_start_data();
     void too_little_memory_fails_the_start();
+    void damaged_notes_without_an_index_are_left_alone();
+    void newer_file_format_is_named_data();
+    void newer_file_format_is_named();
 };
 
 void TestStartup::unusable_notebook_fails_the_start_data()
@@ -182,6 +186,41 @@ void TestStartup::another_programs_database_is_left_alone_data()
         << "notes is a virtual table";
     QTest::newRow("name in capitals")
         << QStringList{"CREATE TABLE NOTES (title TEXT)"} << "table notes has no column id";
+
+    const QString notebook_table = "CREATE TABLE notes (id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                                   " date TEXT NOT NULL, note TEXT NOT NULL)";
+    const QString not_rowid = "column id of table notes is not its INTEGER PRIMARY KEY";
+    QTest::newRow("id without a key, one id twice")
+        << QStringList{"CREATE TABLE notes (id INTEGER, date TEXT, note TEXT)",
+                       "INSERT INTO notes VALUES (1, '2026-01-01 10:00:00', 'a')",
+                       "INSERT INTO notes VALUES (1, '2026-01-01 10:00:01', 'b')"}
+        << not_rowid;
+    QTest::newRow("id a key, but no rowid")
+        << QStringList{"CREATE TABLE notes (id INT PRIMARY KEY, date TEXT, note TEXT)"}
+        << not_rowid;
+    QTest::newRow("id a text key") << QStringList{"CREATE TABLE notes (id TEXT PRIMARY KEY, "
+                                                  "date TEXT, note TEXT)"}
+                                   << not_rowid;
+    QTest::newRow("a key of two columns")
+        << QStringList{"CREATE TABLE notes (id INTEGER, date TEXT, note TEXT,"
+                       " PRIMARY KEY (id, date))"}
+        << not_rowid;
+    QTest::newRow("without rowid")
+        << QStringList{"CREATE TABLE notes (id INTEGER PRIMARY KEY, date TEXT, note TEXT)"
+                       " WITHOUT ROWID"}
+        << not_rowid;
+    QTest::newRow("notes_fts a view over an endless query")
+        << QStringList{notebook_table,
+                       "CREATE VIEW notes_fts AS WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL"
+                       " SELECT x + 1 FROM r) SELECT x AS rowid, 'a' AS note, 'a' AS notes_fts"
+                       " FROM r"}
+        << "notes_fts is a view, not a full-text index";
+    QTest::newRow("notes_fts a plain table")
+        << QStringList{notebook_table, "CREATE TABLE notes_fts (note TEXT)"}
+        << "notes_fts is a plain table, not a full-text index";
+    QTest::newRow("the index's tables without the index")
+        << QStringList{"CREATE TABLE notes_fts_data (id INTEGER PRIMARY KEY, block BLOB)"}
+        << "notes_fts_data is there without notes_fts";
 }
 
 void TestStartup::another_programs_database_is_left_alone()
@@ -289,14 +328,25 @@ void TestStartup::file_size_limit_fails_the_start()
     QCOMPARE(test::schema_objects(conn), QStringList());
 }
 
+void TestStartup::too_little_memory_fails_the_start_data()
+{
+    QTest::addColumn<int>("megabytes");
+    // From a limit the list alone would pass to one so low that only the toolkit's start fits:
+    // wherever the allocation fails (the rows, the items, a decoder's buffer), the start fails
+    // with the line, never with an abort.
+    for (const int megabytes : {112, 116, 120, 125, 130, 140, 160, 205})
+        QTest::addRow("%d MB", megabytes) << megabytes;
+}
+
 void TestStartup::too_little_memory_fails_the_start()
 {
 #ifdef NOTES_SANITIZED
     QSKIP("the sanitizers reserve more address space than any limit would leave");
 #else
+    QFETCH(int, megabytes);
     // A large notebook in a process whose address space is limited, as by `ulimit -v`.
-    test::TempNotebook notebook;
-    {
+    static test::TempNotebook notebook;
+    if (!QFile::exists(notebook.path())) {
         db::Connection conn(notebook.path());
         db::create_database(conn);
         conn.execute("BEGIN");
@@ -307,12 +357,84 @@ void TestStartup::too_little_memory_fails_the_start()
     }
     const QByteArray before = contents_of(notebook.path());
 
-    const Outcome outcome = start_notes(notebook.dir(), {"prlimit", "--as=204800000"});
+    const Outcome outcome = start_notes(
+        notebook.dir(), {"prlimit", QString("--as=%1").arg(qint64(megabytes) * 1000 * 1000)});
+    // Below some limit, which depends on the machine's libraries, the toolkit itself can't
+    // start: it says so and aborts before the program's own code runs.
+    if (outcome.exit_code == -3 && (outcome.error.contains("Qt platform plugin") ||
+                                    outcome.error.contains("GLib")))
+        QSKIP("the toolkit itself can't start under this limit");
+    QVERIFY2(outcome.exit_code != -3, qPrintable("notes was killed by a signal: " + outcome.error));
     QVERIFY2(names_cause(outcome, notebook.path(),
                          "Не хватает памяти, чтобы прочитать и показать заметки"),
              qPrintable(outcome.error));
     QCOMPARE(contents_of(notebook.path()), before);
 #endif
+}
+
+void TestStartup::damaged_notes_without_an_index_are_left_alone()
+{
+    // A dump of the notes alone whose pages were damaged afterwards: the index must not be
+    // built into it.
+    test::TempNotebook notebook;
+    QStringList statements{"CREATE TABLE notes (id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                           " date TEXT NOT NULL, note TEXT NOT NULL)"};
+    for (int i = 1; i <= 2000; ++i)
+        statements << QString("INSERT INTO notes (date, note) VALUES ('2026-01-01 10:00:00',"
+                              " 'заметка %1 с текстом подлиннее, чтобы занять страницы')")
+                          .arg(i);
+    execute_all(notebook.path(), statements);
+    QByteArray contents = contents_of(notebook.path());
+    // Scribble over the middle of a page of rows in the file's middle, past its header page.
+    const int page = 4096;
+    const int middle = (contents.size() / page / 2) * page + 1000;
+    for (int i = 0; i < 300; ++i)
+        contents[middle + i] = static_cast<char>(0xa5);
+    {
+        QFile file(notebook.path());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(contents);
+    }
+
+    const Outcome outcome = start_notes(notebook.dir());
+    QVERIFY2(names_cause(outcome, notebook.path(),
+                         "Файл записной книжки повреждён или не является записной книжкой"),
+             qPrintable(outcome.error));
+    QCOMPARE(contents_of(notebook.path()), contents);
+    QVERIFY(!QFile::exists(notebook.path() + "-journal"));
+}
+
+void TestStartup::newer_file_format_is_named_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("value");
+
+    QTest::newRow("newer write version") << 18 << 3;
+    QTest::newRow("newer read version") << 19 << 3;
+    QTest::newRow("unknown schema format") << 47 << 5;
+}
+
+void TestStartup::newer_file_format_is_named()
+{
+    QFETCH(int, offset);
+    QFETCH(int, value);
+    // Another program's database without notes: the start would add the notebook's tables.
+    test::TempNotebook notebook;
+    execute_all(notebook.path(), {"CREATE TABLE settings (key TEXT, value TEXT)"});
+    QByteArray contents = contents_of(notebook.path());
+    contents[offset] = static_cast<char>(value);
+    {
+        QFile file(notebook.path());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(contents);
+    }
+
+    const Outcome outcome = start_notes(notebook.dir());
+    QVERIFY2(names_cause(outcome, notebook.path(),
+                         "Файл записной книжки записан более новой версией SQLite, чем та, с "
+                         "которой работает программа; он оставлен как есть"),
+             qPrintable(outcome.error));
+    QCOMPARE(contents_of(notebook.path()), contents);
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

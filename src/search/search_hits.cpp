@@ -444,28 +444,43 @@ bool node_matches(const Node &node, const QVector<Token> &tokens)
 }
 
 // FTS5 keeps the positions of the phrases whose branch decided the match, and clears those of
-// a branch that failed and of everything on the right of a NOT.
-void collect(const Node &node, const QVector<Token> &tokens, std::vector<Instance> &found)
+// a branch that failed and of everything on the right of a NOT. Each node is visited once, so a
+// query of thousands of words costs in proportion to its words. Returns whether node matched;
+// found gets its instances only when it did.
+bool collect(const Node &node, const QVector<Token> &tokens, std::vector<Instance> &found)
 {
-    if (!node_matches(node, tokens))
-        return;
     switch (node.kind) {
     case Node::Kind::phrase: {
         const std::vector<Instance> instances = phrase_instances(node, tokens);
         found.insert(found.end(), instances.begin(), instances.end());
-        return;
+        return !instances.empty();
     }
-    case Node::Kind::all:
-    case Node::Kind::any:
-        collect(*node.left, tokens, found);
-        collect(*node.right, tokens, found);
-        return;
-    case Node::Kind::but_not:
-        collect(*node.left, tokens, found);
-        return;
+    case Node::Kind::all: {
+        const std::size_t before = found.size();
+        if (collect(*node.left, tokens, found) && collect(*node.right, tokens, found))
+            return true;
+        found.resize(before);
+        return false;
+    }
+    case Node::Kind::any: {
+        const bool left = collect(*node.left, tokens, found);
+        const bool right = collect(*node.right, tokens, found);
+        return left || right;
+    }
+    case Node::Kind::but_not: {
+        const std::size_t before = found.size();
+        if (collect(*node.left, tokens, found)) {
+            std::vector<Instance> excluded;
+            if (!collect(*node.right, tokens, excluded))
+                return true;
+        }
+        found.resize(before);
+        return false;
+    }
     case Node::Kind::never:
-        return;
+        return false;
     }
+    return false;
 }
 
 } // namespace

@@ -3,6 +3,58 @@
 
 #if defined(NOTES_USE_MIMALLOC)
 #include <mimalloc.h>
+
+#include <cstdlib>
+#include <new>
+
+// mimalloc's own operator new, written in C, can't throw std::bad_alloc and can't see the
+// program's new-handler from inside its shared library: where memory runs out it aborts. These
+// take the same memory through malloc, which mimalloc serves, and fail as C++ says: the
+// new-handler first, then std::bad_alloc. mimalloc's operator delete frees what they return.
+namespace {
+
+void *allocate(std::size_t size)
+{
+    for (;;) {
+        if (void *block = std::malloc(size ? size : 1))
+            return block;
+        const std::new_handler handler = std::get_new_handler();
+        if (!handler)
+            throw std::bad_alloc();
+        handler();
+    }
+}
+
+void *allocate_nothrow(std::size_t size) noexcept
+{
+    try {
+        return allocate(size);
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+}
+
+} // namespace
+
+void *operator new(std::size_t size)
+{
+    return allocate(size);
+}
+
+void *operator new[](std::size_t size)
+{
+    return allocate(size);
+}
+
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept
+{
+    return allocate_nothrow(size);
+}
+
+void *operator new[](std::size_t size, const std::nothrow_t &) noexcept
+{
+    return allocate_nothrow(size);
+}
 #elif defined(NOTES_USE_JEMALLOC)
 #include <jemalloc/jemalloc.h>
 

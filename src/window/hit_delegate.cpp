@@ -17,6 +17,11 @@ constexpr int cached_texts = 2000;
 
 const QChar ellipsis(0x2026);
 
+// No cell is wider than a few thousand characters can fill; laying out a note of megabytes
+// (from a file made elsewhere) would freeze the window, and Qt's text widths overflow near
+// 3.8 million characters.
+constexpr int laid_out_characters = 4000;
+
 bool is_line_break(QChar c)
 {
     return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator ||
@@ -58,6 +63,32 @@ QColor mixed(const QColor &a, const QColor &b, qreal share_of_b)
 } // namespace
 
 HitDelegate::HitDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
+
+HitDelegate::Line HitDelegate::drawn_part(const QString &text,
+                                          const QVector<search_hits::Span> &hits)
+{
+    if (text.size() <= laid_out_characters)
+        return Line{text, hits};
+    // From shortly before the first hit, which line_for then brings into sight, to as much as
+    // any cell shows after it.
+    int start = hits.isEmpty() ? 0 : qMax(0, hits.first().start - context_characters);
+    if (start > 0 && text.at(start).isLowSurrogate())
+        --start;
+    int end = qMin(text.size(), start + laid_out_characters);
+    if (end < text.size() && text.at(end - 1).isHighSurrogate())
+        --end;
+    const QString before = start > 0 ? QString(ellipsis) : QString();
+    Line part{before + text.mid(start, end - start) + ellipsis, {}};
+    const int shift = before.size() - start;
+    for (const search_hits::Span &hit : hits) {
+        if (hit.start >= end)
+            break;
+        if (hit.end > start)
+            part.marks.push_back(
+                search_hits::Span{qMax(hit.start, start) + shift, qMin(hit.end, end) + shift});
+    }
+    return part;
+}
 
 void HitDelegate::set_query(const QString &expression)
 {
@@ -140,11 +171,13 @@ QString HitDelegate::display_text(const QStyleOptionViewItem &option,
     const QRect room = text_rect(cell);
     if (has_query()) {
         const QVector<search_hits::Span> &hits = hits_for(cell.text);
-        if (!hits.isEmpty())
-            return line_for(cell.text, hits, bold_metrics(cell.font), room.width()).text;
+        if (!hits.isEmpty()) {
+            const Line part = drawn_part(cell.text, hits);
+            return line_for(part.text, part.marks, bold_metrics(cell.font), room.width()).text;
+        }
     }
     // As the standard delegate draws it in a row of one line: the first line, elided.
-    QString first = cell.text;
+    QString first = drawn_part(cell.text, {}).text;
     const int end = std::find_if(first.begin(), first.end(), is_line_break) - first.begin();
     if (end < first.size())
         first = first.left(end) + ellipsis;
@@ -154,24 +187,24 @@ QString HitDelegate::display_text(const QStyleOptionViewItem &option,
 void HitDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                         const QModelIndex &index) const
 {
-    if (!has_query()) {
-        QStyledItemDelegate::paint(painter, option, index);
-        return;
-    }
     QStyleOptionViewItem cell = option;
     initStyleOption(&cell, index);
-    const QVector<search_hits::Span> &hits = hits_for(cell.text);
+    const QWidget *widget = cell.widget;
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+    const QVector<search_hits::Span> &hits =
+        has_query() ? hits_for(cell.text) : QVector<search_hits::Span>();
     if (hits.isEmpty()) {
-        QStyledItemDelegate::paint(painter, option, index);
+        // What QStyledItemDelegate::paint does, on no more text than a cell can show.
+        cell.text = drawn_part(cell.text, {}).text;
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
         return;
     }
 
     const QRect room = text_rect(cell);
-    const Line line = line_for(cell.text, hits, bold_metrics(cell.font), room.width());
+    const Line part = drawn_part(cell.text, hits);
+    const Line line = line_for(part.text, part.marks, bold_metrics(cell.font), room.width());
 
     // Background, selection and focus as the style draws them, then the text ourselves.
-    const QWidget *widget = cell.widget;
-    const QStyle *style = widget ? widget->style() : QApplication::style();
     cell.text.clear();
     style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
 

@@ -31,6 +31,10 @@ public:
     static Line line_for(const QString &text, const QVector<search_hits::Span> &hits,
                          const QFontMetrics &metrics, int width);
 
+    // The part of a long text that is laid out at all: a few thousand characters from shortly
+    // before the first hit, with "…" where it was cut, and the hits within it.
+    static Line drawn_part(const QString &text, const QVector<search_hits::Span> &hits);
+
     // What paint() draws for index in option's rectangle: the hit line, or for a cell without
     // hits the text as the standard delegate elides it.
     QString display_text(const QStyleOptionViewItem &option, const QModelIndex &index) const;

@@ -10,6 +10,27 @@
 #include <cstdio>
 #include <new>
 
+#include <unistd.h>
+
+namespace {
+
+// The line a start that runs out of memory writes, made before it can run out.
+QByteArray out_of_memory_line;
+
+// Where an allocation through operator new fails during the start. mimalloc, written in C,
+// can't throw std::bad_alloc through its own frames and would abort instead; a handler that
+// ends the start as a failure works with every allocator. Nothing was written to the notebook
+// by then but the schema, which is committed.
+[[noreturn]] void fail_start_out_of_memory()
+{
+    const ssize_t written = ::write(STDERR_FILENO, out_of_memory_line.constData(),
+                                    static_cast<std::size_t>(out_of_memory_line.size()));
+    Q_UNUSED(written)
+    ::_exit(1);
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     allocator::configure();
@@ -23,9 +44,13 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral("org.notes.notebook"));
 
     const QString database_path = QStringLiteral("notebook.db");
+    out_of_memory_line = failure_text::startup_out_of_memory(database_path).toUtf8() + '\n';
+    const std::new_handler previous = std::set_new_handler(fail_start_out_of_memory);
     std::unique_ptr<NotebookApp> window;
     try {
         window = std::make_unique<NotebookApp>(database_path);
+        // From here on a failed allocation is no failed start.
+        std::set_new_handler(previous);
     } catch (const db::Error &error) {
         std::fprintf(stderr, "%s\n",
                      failure_text::startup_message(error, database_path).toUtf8().constData());

@@ -26,6 +26,8 @@ bool ask_new_text(QWidget *parent, QString &text)
     dialog.setLabelText(QStringLiteral("Введите новую заметку:"));
     dialog.setTextEchoMode(QLineEdit::Normal);
     dialog.setTextValue(text);
+    for (auto *label : dialog.findChildren<QLabel *>())
+        label->setTextFormat(Qt::PlainText);
     if (auto *field = dialog.findChild<QLineEdit *>()) {
         const QFontMetrics metrics = field->fontMetrics();
         field->setMinimumWidth(metrics.averageCharWidth() * 60);
@@ -47,6 +49,7 @@ bool confirm_delete(QWidget *parent, const QString &date, const QString &note)
                     QStringLiteral("Удалить выбранную заметку?"),
                     QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::No);
+    box.setTextFormat(Qt::PlainText);
     box.setInformativeText(delete_details(date, note));
     // The note is the user's text: shown as typed, never read as markup.
     if (auto *details = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))

@@ -3,6 +3,7 @@
 
 #include "hit_delegate.h"
 #include "list_hints.h"
+#include "note_text.h"
 #include "paint_over.h"
 
 #include <QContextMenuEvent>
@@ -60,9 +61,32 @@ QString NoteList::empty_text() const
                              : list_hints::nothing_found(search_, advice_);
 }
 
+namespace {
+
+// A tooltip shows the beginning of a longer note: enough to read, and no note from a file made
+// elsewhere, megabytes long, is laid out whole.
+constexpr int tooltip_code_points = 2000;
+
+// "ещё 5 символов", with the noun's form for the number.
+QString more_characters(int count)
+{
+    const int tens = count % 100;
+    const int ones = count % 10;
+    const char16_t *noun = (tens >= 11 && tens <= 14) ? u"символов"
+                           : ones == 1                 ? u"символ"
+                           : (ones >= 2 && ones <= 4)  ? u"символа"
+                                                       : u"символов";
+    return QStringLiteral("… ещё %1 %2").arg(count).arg(QString::fromUtf16(noun));
+}
+
+} // namespace
+
 bool NoteList::is_cut(const QModelIndex &index) const
 {
     const QString text = index.data().toString();
+    // No character is narrower than a pixel, short of those that draw nothing.
+    if (text.size() > 4 * table_->visualRect(index).width())
+        return true;
     // A line break shows only the first line in a row of one line's height.
     if (text.contains(QLatin1Char('\n')) || text.contains(QChar::LineSeparator) ||
         text.contains(QChar::ParagraphSeparator))
@@ -174,8 +198,15 @@ bool NoteList::paint_empty_text(QObject *viewport, QEvent *event)
     return true;
 }
 
-QString NoteList::tooltip_text(const QString &text)
+QString NoteList::tooltip_text(const QString &whole)
 {
+    QString text = whole;
+    const int total = note_text::code_point_count(whole);
+    if (total > tooltip_code_points) {
+        text = note_text::shortened(whole, tooltip_code_points);
+        text.chop(1); // shortened's own "…"
+        text += more_characters(total - tooltip_code_points);
+    }
     // Rich text, so that long lines wrap; the note's own characters are escaped and its line
     // breaks kept.
     QString html = Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);

@@ -458,6 +458,11 @@ void NotebookApp::report_failure(const QString &text, const db::Error &error)
 void NotebookApp::report_failure(const QString &text, const QString &reason)
 {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Ошибка"), text, QMessageBox::Ok, this);
+    // The reason carries the engine's words, and with them whatever a trigger of the file
+    // raised: shown as written, never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setInformativeText(reason);
+    if (auto *details = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+        details->setTextFormat(Qt::PlainText);
     box.exec();
 }
