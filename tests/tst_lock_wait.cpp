@@ -38,6 +38,7 @@ private slots:
     void init();
     void a_lock_that_outlasts_the_wait_fails_once();
     void a_lock_released_during_the_wait_lets_the_change_through();
+    void waiting_for_a_lock_is_no_work();
     void a_locked_search_is_a_lock_not_a_query_error();
     void a_query_error_is_no_lock();
     void causes_data();
@@ -104,6 +105,31 @@ void TestLockWait::a_lock_released_during_the_wait_lets_the_change_through()
     QCOMPARE(log.events, (std::vector<bool>{true, false}));
     // Retried at a fine interval: it went on soon after the lock was gone, not at the limit.
     QVERIFY2(waited < 4000, qPrintable(QString::number(waited)));
+    QCOMPARE(db::list_notes(*conn).size(), std::size_t(2));
+}
+
+void TestLockWait::waiting_for_a_lock_is_no_work()
+{
+    // A statement's bound on its work leaves out the time it waited for another program: the
+    // wait has a limit of its own.
+    auto conn = db::open_notebook(notebook->path());
+    conn->set_work_limit(std::chrono::milliseconds(100));
+    auto other = db::open_notebook(notebook->path());
+    other->execute("BEGIN EXCLUSIVE");
+    std::thread other_copy([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        other->execute("COMMIT");
+    });
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        db::insert_note(*conn, "2026-01-01 10:00:01", "дождалась");
+    } catch (const db::Error &error) {
+        other_copy.join();
+        QFAIL(qPrintable(error.message()));
+    }
+    other_copy.join();
+    QVERIFY(clock.elapsed() >= 500);
     QCOMPARE(db::list_notes(*conn).size(), std::size_t(2));
 }
 

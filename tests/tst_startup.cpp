@@ -361,8 +361,8 @@ void TestStartup::too_little_memory_fails_the_start()
         notebook.dir(), {"prlimit", QString("--as=%1").arg(qint64(megabytes) * 1000 * 1000)});
     // Below some limit, which depends on the machine's libraries, the toolkit itself can't
     // start: it says so and aborts before the program's own code runs.
-    if (outcome.exit_code == -3 && (outcome.error.contains("Qt platform plugin") ||
-                                    outcome.error.contains("GLib")))
+    if (outcome.exit_code == -3 &&
+        (outcome.error.contains("Qt platform plugin") || outcome.error.contains("GLib")))
         QSKIP("the toolkit itself can't start under this limit");
     QVERIFY2(outcome.exit_code != -3, qPrintable("notes was killed by a signal: " + outcome.error));
     QVERIFY2(names_cause(outcome, notebook.path(),

@@ -8,11 +8,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
-#include <thread>
-
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <thread>
 
 namespace db {
 
@@ -20,8 +19,7 @@ Error::Error(int code, const std::string &message) : Error(code, message, cause_
 
 Error::Error(int code, const std::string &message, Cause cause)
     : std::runtime_error(message), code_(code), cause_(cause)
-{
-}
+{}
 
 Cause Error::cause_of_code(int code)
 {
@@ -154,9 +152,9 @@ Connection::Connection(const QString &path)
     // interrupt a statement within milliseconds of its bound.
     sqlite3_progress_handler(db_, 4096, &Connection::on_progress, this);
     // Two copies of the program must not nap in step; any value but zero will do for xorshift.
-    jitter_state_ = static_cast<std::uint32_t>(
-                        std::chrono::steady_clock::now().time_since_epoch().count()) |
-                    1u;
+    jitter_state_ =
+        static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()) |
+        1u;
 }
 
 Connection::~Connection()
@@ -218,8 +216,8 @@ bool Connection::header_is_newer() const
     const std::size_t read = std::fread(header, 1, sizeof header, file);
     std::fclose(file);
     static const char magic[] = "SQLite format 3";
-    if (read < sizeof header || std::string_view(reinterpret_cast<const char *>(header), 16) !=
-                                    std::string_view(magic, 16))
+    if (read < sizeof header ||
+        std::string_view(reinterpret_cast<const char *>(header), 16) != std::string_view(magic, 16))
         return false;
     // The write and read versions (1 and 2 are all that exist yet), and the schema format (4
     // at most).
@@ -236,11 +234,12 @@ bool Connection::may_still_grow() const
     std::string directory = name;
     const std::size_t slash = directory.rfind('/');
     directory = slash == std::string::npos ? "." : directory.substr(0, slash + 1);
-    struct statvfs disk{};
+    struct statvfs disk
+    {};
     if (statvfs(directory.c_str(), &disk) != 0)
         return false;
-    const auto free_bytes = static_cast<std::int64_t>(disk.f_bavail) *
-                            static_cast<std::int64_t>(disk.f_frsize);
+    const auto free_bytes =
+        static_cast<std::int64_t>(disk.f_bavail) * static_cast<std::int64_t>(disk.f_frsize);
     return free_bytes > growth_limit_;
 }
 
@@ -257,7 +256,8 @@ bool Connection::at_file_size_limit() const
         return false;
     constexpr off_t largest_write = 64 * 1024;
     for (const char *suffix : {"", "-journal", "-wal"}) {
-        struct stat file{};
+        struct stat file
+        {};
         const std::string path = std::string(name) + suffix;
         if (stat(path.c_str(), &file) == 0 &&
             static_cast<rlim_t>(file.st_size + largest_write) > limit.rlim_cur)
@@ -345,9 +345,10 @@ std::int64_t Connection::pragma_value(const char *sql)
 GrowthBound::GrowthBound(Connection &conn) : conn_(conn)
 {
     const std::int64_t pages = conn_.pragma_value("PRAGMA page_count");
-    const std::int64_t page_size = std::max<std::int64_t>(512, conn_.pragma_value("PRAGMA page_size"));
-    const std::string bound = "PRAGMA max_page_count = " +
-                              std::to_string(pages + conn_.growth_limit_ / page_size);
+    const std::int64_t page_size =
+        std::max<std::int64_t>(512, conn_.pragma_value("PRAGMA page_size"));
+    const std::string bound =
+        "PRAGMA max_page_count = " + std::to_string(pages + conn_.growth_limit_ / page_size);
     conn_.pragma_value(bound.c_str());
     conn_.growth_bounded_ = true;
 }

@@ -2,9 +2,8 @@
 #include "allocator.h"
 
 #if defined(NOTES_USE_MIMALLOC)
-#include <mimalloc.h>
-
 #include <cstdlib>
+#include <mimalloc.h>
 #include <new>
 
 // mimalloc's own operator new, written in C, can't throw std::bad_alloc and can't see the
@@ -57,7 +56,6 @@ void *operator new[](std::size_t size, const std::nothrow_t &) noexcept
 }
 #elif defined(NOTES_USE_JEMALLOC)
 #include <jemalloc/jemalloc.h>
-
 #include <sys/types.h>
 
 // jemalloc reads this at its first allocation, before main. Memory freed by a shrinking list

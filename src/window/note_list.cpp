@@ -73,9 +73,9 @@ QString more_characters(int count)
     const int tens = count % 100;
     const int ones = count % 10;
     const char16_t *noun = (tens >= 11 && tens <= 14) ? u"символов"
-                           : ones == 1                 ? u"символ"
-                           : (ones >= 2 && ones <= 4)  ? u"символа"
-                                                       : u"символов";
+                           : ones == 1                ? u"символ"
+                           : (ones >= 2 && ones <= 4) ? u"символа"
+                                                      : u"символов";
     return QStringLiteral("… ещё %1 %2").arg(count).arg(QString::fromUtf16(noun));
 }
 

@@ -1,0 +1,301 @@
+// Notebooks made elsewhere, by hand or by an attacker: triggers that never end or fill the
+// disk, notes of megabytes, queries of thousands of words, error texts in markup. The window
+// must answer, store nothing it should not, and lose nothing typed.
+#include "test_support.h"
+#include "window/hit_delegate.h"
+#include "window/note_list.h"
+#include "window/notebook_app.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolTip>
+
+#include <sqlite3.h>
+
+using test::ModalAnswerer;
+
+namespace {
+
+const QString runaway_reason = QStringLiteral(
+    "Файл записной книжки заставляет это действие выполняться без конца: его триггеры или "
+    "представления не завершились за 30 секунд, ничего не сохранено (interrupted).");
+
+// A view that never ends, for triggers to read from.
+const char *const endless_view = "CREATE VIEW endless AS WITH RECURSIVE r(x) AS"
+                                 " (SELECT 1 UNION ALL SELECT x + 1 FROM r) SELECT x FROM r";
+
+} // namespace
+
+class TestHostile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void endless_trigger_is_cut_off_data();
+    void endless_trigger_is_cut_off();
+    void filling_trigger_stops_at_the_growth_bound();
+    void ids_at_their_end_are_named();
+    void markup_from_the_file_is_shown_as_written();
+    void huge_note_is_searched_painted_and_shown();
+    void query_of_thousands_of_words_marks_its_hits();
+    void limits_and_defensive_mode_are_set();
+
+private:
+    QTableWidget *table() const { return test::table_of(*window); }
+    QTextEdit *note_input() const { return test::note_input_of(*window); }
+    QLineEdit *search() const { return test::search_input_of(*window); }
+    NoteList *list() const { return table()->findChild<NoteList *>(); }
+    QStringList stored() { return test::stored_notes(window->connection()); }
+    // Runs one command as a user would, answering its dialogs with dialogs.
+    void run_command(const QString &command, ModalAnswerer &dialogs);
+
+    std::unique_ptr<test::TempNotebook> notebook;
+    std::unique_ptr<NotebookApp> window;
+};
+
+void TestHostile::init()
+{
+    notebook = std::make_unique<test::TempNotebook>();
+    window = std::make_unique<NotebookApp>(notebook->path());
+    test::add_notes(*window, {"первая", "вторая"});
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+}
+
+void TestHostile::cleanup()
+{
+    window.reset();
+    notebook.reset();
+}
+
+void TestHostile::run_command(const QString &command, ModalAnswerer &dialogs)
+{
+    if (command == "add") {
+        note_input()->setPlainText("не потеряй меня");
+        test::click_button(*window, "add_button");
+        return;
+    }
+    table()->selectRow(0);
+    test::click_button(*window, command == "edit" ? "edit_button" : "delete_button");
+    Q_UNUSED(dialogs)
+}
+
+void TestHostile::endless_trigger_is_cut_off_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<QString>("warning");
+
+    QTest::newRow("add") << "add"
+                         << "INSERT"
+                         << "Не удалось сохранить заметку!";
+    QTest::newRow("edit") << "edit"
+                          << "UPDATE"
+                          << "Не удалось изменить заметку!";
+    QTest::newRow("delete") << "delete"
+                            << "DELETE"
+                            << "Не удалось удалить заметку!";
+}
+
+void TestHostile::endless_trigger_is_cut_off()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, event);
+    QFETCH(QString, warning);
+
+    auto &conn = window->connection();
+    conn.execute(endless_view);
+    conn.execute(QString("CREATE TRIGGER forever AFTER %1 ON notes BEGIN"
+                         " SELECT count(*) FROM endless; END")
+                     .arg(event)
+                     .toUtf8()
+                     .constData());
+    // The bound in force is 30 seconds; a test need not wait that long for the same path.
+    conn.set_work_limit(std::chrono::milliseconds(200));
+    const QStringList before = stored();
+
+    ModalAnswerer dialogs;
+    if (command == "edit")
+        dialogs.then(ModalAnswerer::enter_text("изменённая"))
+            .then(ModalAnswerer::click(QMessageBox::Ok))
+            .then(ModalAnswerer::reject());
+    else if (command == "delete")
+        dialogs.then(ModalAnswerer::click(QMessageBox::Yes))
+            .then(ModalAnswerer::click(QMessageBox::Ok));
+    else
+        dialogs.then(ModalAnswerer::click(QMessageBox::Ok));
+    run_command(command, dialogs);
+
+    QVERIFY(dialogs.all_answered());
+    const std::size_t box = command == "add" ? 0 : 1;
+    QCOMPARE(dialogs.seen[box].text, warning);
+    QCOMPARE(dialogs.seen[box].informative, runaway_reason);
+    // Only the one box; an edit's prompt comes back with the text entered.
+    if (command == "edit")
+        QCOMPARE(dialogs.seen[2].value, QString("изменённая"));
+    QCOMPARE(dialogs.seen.size(), command == "edit" ? std::size_t(3) : box + 1);
+    if (command == "add")
+        QCOMPARE(note_input()->toPlainText(), QString("не потеряй меня"));
+    conn.set_work_limit(std::chrono::milliseconds(30000));
+    QCOMPARE(stored(), before);
+}
+
+void TestHostile::filling_trigger_stops_at_the_growth_bound()
+{
+    auto &conn = window->connection();
+    conn.execute(endless_view);
+    conn.execute("CREATE TABLE junk (b BLOB)");
+    conn.execute("CREATE TRIGGER fill AFTER INSERT ON notes BEGIN"
+                 " INSERT INTO junk SELECT randomblob(4000) FROM endless LIMIT 1000000; END");
+    const std::int64_t bound = 2 * 1024 * 1024;
+    conn.set_growth_limit(bound);
+    const qint64 size_before = QFileInfo(notebook->path()).size();
+    const QStringList before = stored();
+
+    ModalAnswerer dialogs;
+    dialogs.then(ModalAnswerer::click(QMessageBox::Ok));
+    run_command("add", dialogs);
+
+    QVERIFY(dialogs.all_answered());
+    QCOMPARE(dialogs.seen.size(), std::size_t(1));
+    QCOMPARE(dialogs.seen[0].informative,
+             QString("Изменение увеличило бы файл записной книжки больше чем на 64 МБ: так "
+                     "делает триггер в файле, ничего не сохранено (database or disk is full)."));
+    QCOMPARE(note_input()->toPlainText(), QString("не потеряй меня"));
+    QCOMPARE(stored(), before);
+    QVERIFY(QFileInfo(notebook->path()).size() <= size_before + bound);
+    // A change of ordinary size goes through under the same bound.
+    conn.execute("DROP TRIGGER fill");
+    test::click_button(*window, "add_button");
+    QCOMPARE(stored().size(), before.size() + 1);
+}
+
+void TestHostile::ids_at_their_end_are_named()
+{
+    window->connection().execute("INSERT INTO notes (id, date, note) VALUES"
+                                 " (9223372036854775807, '2026-01-01 11:00:00', 'последняя')");
+    const QStringList before = stored();
+    ModalAnswerer dialogs;
+    dialogs.then(ModalAnswerer::click(QMessageBox::Ok));
+    run_command("add", dialogs);
+    QCOMPARE(dialogs.seen.size(), std::size_t(1));
+    QCOMPARE(dialogs.seen[0].informative,
+             QString("В записной книжке не осталось номеров для новых заметок (database or "
+                     "disk is full)."));
+    QCOMPARE(stored(), before);
+}
+
+void TestHostile::markup_from_the_file_is_shown_as_written()
+{
+    const QString markup = "<h1>Внимание</h1><a href=\"http://example.com\">ссылка</a>";
+    window->connection().execute(
+        QString("CREATE TRIGGER loud BEFORE INSERT ON notes BEGIN SELECT RAISE(ABORT, '%1'); END")
+            .arg(markup)
+            .toUtf8()
+            .constData());
+    ModalAnswerer dialogs;
+    Qt::TextFormat text_format = Qt::RichText;
+    Qt::TextFormat informative_format = Qt::RichText;
+    QString shown;
+    dialogs.then([&](QWidget *box) {
+        const auto *label = box->findChild<QLabel *>("qt_msgbox_label");
+        const auto *details = box->findChild<QLabel *>("qt_msgbox_informativelabel");
+        QVERIFY(label && details);
+        text_format = label->textFormat();
+        informative_format = details->textFormat();
+        shown = details->text();
+        ModalAnswerer::click(QMessageBox::Ok)(box);
+    });
+    run_command("add", dialogs);
+    QVERIFY(dialogs.all_answered());
+    QCOMPARE(text_format, Qt::PlainText);
+    QCOMPARE(informative_format, Qt::PlainText);
+    QVERIFY2(shown.contains(markup), qPrintable(shown));
+}
+
+void TestHostile::huge_note_is_searched_painted_and_shown()
+{
+    // Five million characters with the word sought near the end: past the width at which Qt's
+    // text measures overflow.
+    const QString huge = QString("слово ").repeated(850000) + "иголка в стоге";
+    db::insert_note(window->connection(), "2026-01-01 12:00:00", huge);
+    window->load_notes();
+    test::type_text(search(), "иголка");
+    QCOMPARE(table()->rowCount(), 1);
+
+    const QModelIndex index = table()->model()->index(0, 2);
+    QStyleOptionViewItem option;
+    option.initFrom(table()->viewport());
+    option.widget = table();
+    option.rect = table()->visualRect(index);
+    option.font = table()->font();
+    option.fontMetrics = table()->fontMetrics();
+    const QString drawn = list()->hit_delegate()->display_text(option, index);
+    // The part around the hit, not the note's start, and never the whole note.
+    QVERIFY2(drawn.startsWith(QChar(0x2026)) && drawn.contains("иголка"), qPrintable(drawn));
+    QVERIFY(drawn.size() < 5000);
+    QVERIFY(!table()->viewport()->grab().isNull());
+
+    // The tooltip: the beginning, and how much more there is.
+    const QString tooltip = NoteList::tooltip_text(huge);
+    QVERIFY(tooltip.size() < 20000);
+    QVERIFY2(tooltip.contains(QString("… ещё %1 символов").arg(huge.size() - 2000)),
+             qPrintable(tooltip.right(100)));
+    const QRect cell = table()->visualRect(index);
+    QHelpEvent event(QEvent::ToolTip, cell.center(),
+                     table()->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(table()->viewport(), &event);
+    QVERIFY(QToolTip::isVisible());
+    QToolTip::hideText();
+    // The item still holds the whole note.
+    QCOMPARE(table()->item(0, 2)->text().size(), huge.size());
+}
+
+void TestHostile::query_of_thousands_of_words_marks_its_hits()
+{
+    QStringList words;
+    for (int i = 0; i < 5000; ++i)
+        words << QString("w%1").arg(i);
+    // A note that holds every word, the last one twice.
+    const QString note = words.join(' ') + " w4999";
+    const search_hits::Query query = search_hits::Query::parse(words.join(' '));
+    QVERIFY(query.is_valid());
+    const QVector<search_hits::Span> hits = query.hits(note);
+    QCOMPARE(hits.size(), 5001);
+    QCOMPARE(note.mid(hits.last().start, hits.last().end - hits.last().start), QString("w4999"));
+
+    // And through the window: the list paints the row.
+    db::insert_note(window->connection(), "2026-01-01 12:00:00", note);
+    window->load_notes();
+    search()->setText(words.join(' '));
+    QCOMPARE(table()->rowCount(), 1);
+    QVERIFY(!table()->viewport()->grab().isNull());
+}
+
+void TestHostile::limits_and_defensive_mode_are_set()
+{
+    sqlite3 *handle = window->connection().handle();
+    QCOMPARE(sqlite3_limit(handle, SQLITE_LIMIT_LENGTH, -1), 64 * 1024 * 1024);
+    QCOMPARE(sqlite3_limit(handle, SQLITE_LIMIT_TRIGGER_DEPTH, -1), 10);
+    int defensive = 0;
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, -1, &defensive);
+    QCOMPARE(defensive, 1);
+    // Defensive mode keeps SQL away from the index's own tables; the index still works.
+    QVERIFY_EXCEPTION_THROWN(window->connection().execute("DELETE FROM notes_fts_data"), db::Error);
+    QCOMPARE(db::find_notes(window->connection(), "первая").size(), std::size_t(1));
+    QCOMPARE(test::fts_integrity_problem(window->connection()), QString());
+}
+
+QTEST_MAIN(TestHostile)
+#include "tst_hostile.moc"
