@@ -3,6 +3,7 @@
 // must answer, store nothing it should not, and lose nothing typed.
 #include "test_support.h"
 #include "window/hit_delegate.h"
+#include "window/list_status.h"
 #include "window/note_list.h"
 #include "window/notebook_app.h"
 
@@ -250,7 +251,8 @@ void TestHostile::huge_note_is_searched_painted_and_shown()
     // The tooltip: the beginning, and how much more there is.
     const QString tooltip = NoteList::tooltip_text(huge);
     QVERIFY(tooltip.size() < 20000);
-    QVERIFY2(tooltip.contains(QString("… ещё %1 символов").arg(huge.size() - 2000)),
+    QVERIFY2(tooltip.contains(
+                 QString("… ещё %1 символов").arg(list_status::number(huge.size() - 2000))),
              qPrintable(tooltip.right(100)));
     const QRect cell = table()->visualRect(index);
     QHelpEvent event(QEvent::ToolTip, cell.center(),

@@ -3,6 +3,7 @@
 
 #include "hit_delegate.h"
 #include "list_hints.h"
+#include "list_status.h"
 #include "note_text.h"
 #include "paint_over.h"
 
@@ -76,7 +77,7 @@ QString more_characters(int count)
                            : ones == 1                ? u"символ"
                            : (ones >= 2 && ones <= 4) ? u"символа"
                                                       : u"символов";
-    return QStringLiteral("… ещё %1 %2").arg(count).arg(QString::fromUtf16(noun));
+    return QStringLiteral("… ещё %1 %2").arg(list_status::number(count), QString::fromUtf16(noun));
 }
 
 } // namespace
