@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
 
@@ -35,6 +36,7 @@ private slots:
     void controls_name_their_keys();
     void counter_shows_the_room_left_data();
     void counter_shows_the_room_left();
+    void counter_never_covers_text();
 
 private:
     void add(const QString &date, const QString &text);
@@ -340,6 +342,38 @@ void TestWindow::controls_name_their_keys()
         QVERIFY2(list.contains(QString::fromUtf8(key)), qPrintable(list));
 }
 
+void TestWindow::counter_never_covers_text()
+{
+    auto *field = test::note_input_of(*window);
+    const auto *counter = field->findChild<NoteCounter *>();
+    // Lines enough to fill the field, the last one a long unbroken word, as a web address is.
+    const QString word = QString("https://example.com/").leftJustified(60, 'x');
+    field->setPlainText(QString("строка\n").repeated(12) + word + " " + word);
+    field->verticalScrollBar()->setValue(field->verticalScrollBar()->maximum());
+    QCOMPARE(field->height(), 100);
+    const QRect area = counter->area();
+    QVERIFY(!area.isEmpty());
+    QVERIFY(!area.intersects(field->viewport()->geometry()));
+
+    // Nothing but the page's colour in the strip, left of the count itself.
+    const QImage shot = field->grab().toImage();
+    const QColor page = field->viewport()->palette().color(QPalette::Base);
+    int foreign = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x < area.left() + area.width() / 2; ++x)
+            foreign += shot.pixelColor(x, y) != page;
+    }
+    QCOMPARE(foreign, 0);
+    // The count is there, and a screen reader finds it in the field's description.
+    QVERIFY(shot.copy(area) != QImage(area.size(), shot.format()));
+    QCOMPARE(field->accessibleDescription(), QString("205 из 255 символов"));
+    field->setPlainText(QString("я").repeated(256));
+    QCOMPARE(field->accessibleDescription(), QString("256 из 255 символов, больше предела"));
+    field->clear();
+    QVERIFY(counter->area().isEmpty());
+    QCOMPARE(field->contentsRect().height(), 98);
+}
+
 void TestWindow::counter_shows_the_room_left_data()
 {
     QTest::addColumn<QString>("typed");
@@ -369,18 +403,23 @@ void TestWindow::counter_shows_the_room_left()
     auto *field = test::note_input_of(*window);
     const auto *shown = field->findChild<NoteCounter *>();
     QVERIFY(shown);
-    const QImage before = field->viewport()->grab().toImage();
+    const QImage before = field->grab().toImage();
     field->setPlainText(typed);
     QCOMPARE(shown->text(), counter);
     QCOMPARE(NoteCounter::is_over(typed), over);
     // Painted inside the field, which keeps its height.
     QCOMPARE(field->height(), 100);
-    const QImage after = field->viewport()->grab().toImage();
+    const QImage after = field->grab().toImage();
     if (!typed.isEmpty()) {
         QVERIFY(after != before);
+        // In a strip of its own below the text, never over it.
+        QVERIFY(!shown->area().isEmpty());
+        QVERIFY(!shown->area().intersects(field->viewport()->geometry()));
+        QVERIFY(field->rect().contains(shown->area()));
         // Past the limit the count is drawn in red, the search failure's colour.
-        const QRect corner(after.width() * 3 / 4, after.height() / 2, after.width() / 4,
-                           after.height() / 2);
+        const QRect area = shown->area();
+        const QRect corner(area.left() + area.width() * 3 / 4, area.top(), area.width() / 4,
+                           area.height());
         bool red = false;
         for (int y = corner.top(); y <= corner.bottom() && !red; ++y) {
             for (int x = corner.left(); x <= corner.right() && !red; ++x) {

@@ -1,7 +1,8 @@
 // The focus style: see focus_style.h.
 #include "focus_style.h"
 
-#include <QAbstractItemView>
+#include "row_colours.h"
+
 #include <QPainter>
 #include <QStyleOption>
 
@@ -17,7 +18,7 @@ void FocusStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opt
         (option->state & State_KeyboardFocusChange)) {
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        QPen pen(option->palette.color(QPalette::Highlight), 2);
+        QPen pen(row_colours::focus_frame(option->palette), 2);
         painter->setPen(pen);
         painter->setBrush(Qt::NoBrush);
         painter->drawRoundedRect(QRectF(option->rect).adjusted(1.5, 1.5, -1.5, -1.5), 2, 2);
@@ -31,23 +32,9 @@ void FocusStyle::drawControl(ControlElement element, const QStyleOption *option,
     // A selection looks the same whether or not its list has the focus, so nothing shows
     // where Enter or Delete would act. Away from the focus it is drawn muted.
     const auto *item = qstyleoption_cast<const QStyleOptionViewItem *>(option);
-    const auto *view = qobject_cast<const QAbstractItemView *>(widget);
-    if (element == CE_ItemViewItem && item && view && (item->state & State_Selected) &&
-        !view->hasFocus()) {
+    if (element == CE_ItemViewItem && item && row_colours::is_muted(*item, widget)) {
         QStyleOptionViewItem muted(*item);
-        for (const auto group : {QPalette::Active, QPalette::Inactive}) {
-            const QColor highlight = item->palette.color(group, QPalette::Highlight);
-            const QColor base = item->palette.color(group, QPalette::Base);
-            // A third of the way from the page to the highlight: clearly selected, clearly
-            // not where the keys go.
-            const QColor blend = QColor::fromRgbF(
-                base.redF() + (highlight.redF() - base.redF()) / 3,
-                base.greenF() + (highlight.greenF() - base.greenF()) / 3,
-                base.blueF() + (highlight.blueF() - base.blueF()) / 3);
-            muted.palette.setColor(group, QPalette::Highlight, blend);
-            muted.palette.setColor(group, QPalette::HighlightedText,
-                                   item->palette.color(group, QPalette::Text));
-        }
+        muted.palette = row_colours::muted(item->palette);
         QProxyStyle::drawControl(element, &muted, painter, widget);
         return;
     }

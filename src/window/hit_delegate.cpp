@@ -1,6 +1,9 @@
 // The search result's painting: see hit_delegate.h.
 #include "hit_delegate.h"
 
+#include "focus_style.h"
+#include "row_colours.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QTextLayout>
@@ -53,12 +56,6 @@ QFontMetrics bold_metrics(QFont font)
     return QFontMetrics(font);
 }
 
-QColor mixed(const QColor &a, const QColor &b, qreal share_of_b)
-{
-    return QColor::fromRgbF(a.redF() * (1 - share_of_b) + b.redF() * share_of_b,
-                            a.greenF() * (1 - share_of_b) + b.greenF() * share_of_b,
-                            a.blueF() * (1 - share_of_b) + b.blueF() * share_of_b);
-}
 
 } // namespace
 
@@ -208,18 +205,21 @@ void HitDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     cell.text.clear();
     style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
 
+    // The colours the style drew the row's other cells in: muted where the focus style mutes
+    // the selection, so the note reads like its id and date in every state.
+    const QPalette palette = qobject_cast<const FocusStyle *>(style)
+                                 ? row_colours::for_item(cell, widget)
+                                 : cell.palette;
     const QPalette::ColorGroup group = !(cell.state & QStyle::State_Enabled) ? QPalette::Disabled
                                        : (cell.state & QStyle::State_Active) ? QPalette::Normal
                                                                              : QPalette::Inactive;
     const bool selected = cell.state & QStyle::State_Selected;
     const QColor text_colour =
-        cell.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
-    // A tint of the highlight colour under the hit, on the row's own background, so that the
-    // text keeps its contrast in light and dark palettes alike.
+        palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+    const QColor background = palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
+    // The hit keeps the text's own colour, on a tint it stays readable on.
     const QColor tint =
-        selected ? mixed(cell.palette.color(group, QPalette::Highlight), text_colour, 0.25)
-                 : mixed(cell.palette.color(group, QPalette::Base),
-                         cell.palette.color(group, QPalette::Highlight), 0.35);
+        row_colours::hit_tint(background, text_colour, palette.color(group, QPalette::Highlight));
 
     QVector<QTextLayout::FormatRange> formats;
     for (const search_hits::Span &mark : line.marks) {

@@ -3,15 +3,13 @@
 
 #include "note_text.h"
 #include "paint_over.h"
+#include "row_colours.h"
 
 #include <QEvent>
 #include <QPainter>
 #include <QTextEdit>
 
 namespace {
-
-// The red of the search field's failure frame.
-const QColor error_colour(0xd3, 0x2f, 0x2f);
 
 // The note as the add command takes it: plain text without white space at its ends.
 int counted(const QString &plain)
@@ -21,10 +19,63 @@ int counted(const QString &plain)
 
 } // namespace
 
-NoteCounter::NoteCounter(QTextEdit *field) : QObject(field), field_(field)
+NoteCounter::NoteCounter(QTextEdit *field)
+    : QObject(field), field_(field), description_(field->accessibleDescription())
 {
-    field_->viewport()->installEventFilter(this);
-    connect(field_, &QTextEdit::textChanged, field_->viewport(), QOverload<>::of(&QWidget::update));
+    field_->installEventFilter(this);
+    connect(field_, &QTextEdit::textChanged, this, &NoteCounter::follow_text);
+}
+
+QFont NoteCounter::counter_font() const
+{
+    QFont font = field_->font();
+    font.setPointSizeF(font.pointSizeF() * 0.85);
+    return font;
+}
+
+int NoteCounter::strip_height() const
+{
+    const QFontMetrics metrics(counter_font());
+    return metrics.height() + metrics.height() / 3;
+}
+
+void NoteCounter::keep_margins(const QMargins &margins)
+{
+    margins_ = margins;
+    field_->setContentsMargins(margins);
+}
+
+QRect NoteCounter::area() const
+{
+    if (!showing_)
+        return QRect();
+    const QRect inside = field_->contentsRect();
+    return QRect(inside.left(), inside.bottom() + 1, inside.width(), strip_height());
+}
+
+void NoteCounter::follow_text()
+{
+    const QString shown = text();
+    const bool show = !shown.isEmpty();
+    if (show != showing_) {
+        showing_ = show;
+        // The field's height stays as it is: the text's viewport gives up the strip. The frame
+        // keeps its own width in the same margins.
+        QMargins margins = field_->contentsMargins();
+        margins.setBottom(margins.bottom() + (show ? strip_height() : -strip_height()));
+        keep_margins(margins);
+    }
+    // The count for a screen reader, without an announcement at every key.
+    QString description = description_;
+    if (show)
+        description = QStringLiteral("%1 из %2 символов%3")
+                          .arg(counted(field_->toPlainText()))
+                          .arg(note_text::max_length)
+                          .arg(is_over(field_->toPlainText()) ? QStringLiteral(", больше предела")
+                                                              : QString());
+    if (field_->accessibleDescription() != description)
+        field_->setAccessibleDescription(description);
+    field_->update();
 }
 
 QString NoteCounter::text_for(const QString &plain)
@@ -46,10 +97,17 @@ QString NoteCounter::text() const
 
 bool NoteCounter::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::Paint || painting_ || watched != field_->viewport())
+    // The frame sets its margins anew whenever it is polished or restyled, without the strip.
+    if (event->type() == QEvent::ContentsRectChange && watched == field_ && showing_ &&
+        field_->contentsMargins() != margins_) {
+        QMargins margins = field_->contentsMargins();
+        margins.setBottom(margins.bottom() + strip_height());
+        keep_margins(margins);
         return false;
-    // The field paints its text first; the counter goes on top, in a corner the text rarely
-    // reaches.
+    }
+    if (event->type() != QEvent::Paint || painting_ || watched != field_ || !showing_)
+        return false;
+    // The field paints its frame first; the counter goes into the strip below the text.
     paint_over::widget_first(watched, event, painting_);
     paint();
     return true;
@@ -61,14 +119,15 @@ void NoteCounter::paint()
     const QString shown = text_for(plain);
     if (shown.isEmpty())
         return;
-    QWidget *viewport = field_->viewport();
-    QPainter painter(viewport);
-    QFont font = field_->font();
-    font.setPointSizeF(font.pointSizeF() * 0.85);
+    QPainter painter(field_);
+    const QRect strip = area();
+    // The strip continues the text's page.
+    painter.fillRect(strip, field_->viewport()->palette().color(QPalette::Base));
+    const QFont font = counter_font();
     painter.setFont(font);
-    painter.setPen(is_over(plain) ? error_colour
+    painter.setPen(is_over(plain) ? row_colours::over_limit(field_->palette())
                                   : field_->palette().color(QPalette::PlaceholderText));
     const int margin = QFontMetrics(font).height() / 3;
-    painter.drawText(viewport->rect().adjusted(margin, margin, -margin, -margin),
-                     Qt::AlignRight | Qt::AlignBottom, shown);
+    painter.drawText(strip.adjusted(margin, 0, -margin, -margin / 2),
+                     Qt::AlignRight | Qt::AlignVCenter, shown);
 }

@@ -1,0 +1,123 @@
+// The list's and the focus marks' colours: see row_colours.h.
+#include "row_colours.h"
+
+#include <QAbstractItemView>
+#include <QStyleOptionViewItem>
+
+#include <algorithm>
+#include <cmath>
+
+namespace row_colours {
+
+namespace {
+
+double channel(double value)
+{
+    return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+}
+
+double luminance(const QColor &colour)
+{
+    const QColor rgb = colour.toRgb();
+    return 0.2126 * channel(rgb.redF()) + 0.7152 * channel(rgb.greenF()) +
+           0.0722 * channel(rgb.blueF());
+}
+
+QColor mixed(const QColor &a, const QColor &b, double share_of_b)
+{
+    return QColor::fromRgbF(a.redF() * (1 - share_of_b) + b.redF() * share_of_b,
+                            a.greenF() * (1 - share_of_b) + b.greenF() * share_of_b,
+                            a.blueF() * (1 - share_of_b) + b.blueF() * share_of_b);
+}
+
+// The error red of the search field's frame.
+const QColor error_red(0xd3, 0x2f, 0x2f);
+
+} // namespace
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor with_contrast(const QColor &colour, const QColor &against, double ratio)
+{
+    if (contrast(colour, against) >= ratio)
+        return colour;
+    // Away from against: darker on a light ground, lighter on a dark one; whichever end can
+    // reach the ratio at all, should the other not.
+    QColor end = luminance(against) > 0.18 ? QColor(Qt::black) : QColor(Qt::white);
+    if (contrast(end, against) < ratio)
+        end = end == QColor(Qt::black) ? QColor(Qt::white) : QColor(Qt::black);
+    double low = 0;
+    double high = 1;
+    for (int step = 0; step < 20; ++step) {
+        const double middle = (low + high) / 2;
+        if (contrast(mixed(colour, end, middle), against) >= ratio)
+            high = middle;
+        else
+            low = middle;
+    }
+    return mixed(colour, end, high);
+}
+
+bool is_muted(const QStyleOptionViewItem &item, const QWidget *widget)
+{
+    const auto *view = qobject_cast<const QAbstractItemView *>(widget);
+    return view && (item.state & QStyle::State_Selected) && !view->hasFocus();
+}
+
+QPalette muted(const QPalette &palette)
+{
+    QPalette result = palette;
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        const QColor highlight = palette.color(group, QPalette::Highlight);
+        const QColor base = palette.color(group, QPalette::Base);
+        // A third of the way from the page to the highlight: clearly selected, clearly not
+        // where the keys go.
+        result.setColor(group, QPalette::Highlight, mixed(base, highlight, 1.0 / 3));
+        result.setColor(group, QPalette::HighlightedText, palette.color(group, QPalette::Text));
+    }
+    return result;
+}
+
+QPalette for_item(const QStyleOptionViewItem &item, const QWidget *widget)
+{
+    return is_muted(item, widget) ? muted(item.palette) : item.palette;
+}
+
+QColor hit_tint(const QColor &background, const QColor &text, const QColor &highlight)
+{
+    const double needed = contrast(text, background) >= 4.5 ? 4.5 : 3.0;
+    // A tint of the highlight on the row's own ground; on a ground that is the highlight
+    // already, a shade of it away from the text.
+    QColor tint = mixed(background, highlight, 0.35);
+    if (contrast(tint, background) < 1.15) {
+        const QColor away = luminance(text) > luminance(background) ? QColor(Qt::black)
+                                                                     : QColor(Qt::white);
+        tint = mixed(background, away, 0.3);
+    }
+    return with_contrast(tint, text, needed);
+}
+
+QColor focus_frame(const QPalette &palette)
+{
+    const QColor window = palette.color(QPalette::Window);
+    const QColor button = palette.color(QPalette::Button);
+    QColor frame = palette.color(QPalette::Highlight);
+    // Against the darker or lighter of the two, whichever is harder to stand out from.
+    for (int pass = 0; pass < 2; ++pass) {
+        frame = with_contrast(frame, window, 3.0);
+        frame = with_contrast(frame, button, 3.0);
+    }
+    return frame;
+}
+
+QColor over_limit(const QPalette &palette)
+{
+    return with_contrast(error_red, palette.color(QPalette::Base), 3.0);
+}
+
+} // namespace row_colours
