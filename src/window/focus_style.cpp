@@ -26,8 +26,8 @@ void FocusStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opt
     }
 }
 
-void FocusStyle::drawControl(ControlElement element, const QStyleOption *option,
-                             QPainter *painter, const QWidget *widget) const
+void FocusStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                             const QWidget *widget) const
 {
     // A selection looks the same whether or not its list has the focus, so nothing shows
     // where Enter or Delete would act. Away from the focus it is drawn muted.

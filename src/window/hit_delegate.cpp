@@ -56,7 +56,6 @@ QFontMetrics bold_metrics(QFont font)
     return QFontMetrics(font);
 }
 
-
 } // namespace
 
 HitDelegate::HitDelegate(QObject *parent) : QStyledItemDelegate(parent) {}

@@ -51,16 +51,20 @@ QColor with_contrast(const QColor &colour, const QColor &against, double ratio)
     QColor end = luminance(against) > 0.18 ? QColor(Qt::black) : QColor(Qt::white);
     if (contrast(end, against) < ratio)
         end = end == QColor(Qt::black) ? QColor(Qt::white) : QColor(Qt::black);
+    // Judged in the eight bits a channel is painted with, so the painted colour keeps the ratio.
+    const auto painted = [&](double share) {
+        return QColor(mixed(colour, end, share).rgb());
+    };
     double low = 0;
     double high = 1;
     for (int step = 0; step < 20; ++step) {
         const double middle = (low + high) / 2;
-        if (contrast(mixed(colour, end, middle), against) >= ratio)
+        if (contrast(painted(middle), against) >= ratio)
             high = middle;
         else
             low = middle;
     }
-    return mixed(colour, end, high);
+    return painted(high);
 }
 
 bool is_muted(const QStyleOptionViewItem &item, const QWidget *widget)
@@ -95,8 +99,8 @@ QColor hit_tint(const QColor &background, const QColor &text, const QColor &high
     // already, a shade of it away from the text.
     QColor tint = mixed(background, highlight, 0.35);
     if (contrast(tint, background) < 1.15) {
-        const QColor away = luminance(text) > luminance(background) ? QColor(Qt::black)
-                                                                     : QColor(Qt::white);
+        const QColor away =
+            luminance(text) > luminance(background) ? QColor(Qt::black) : QColor(Qt::white);
         tint = mixed(background, away, 0.3);
     }
     return with_contrast(tint, text, needed);
@@ -117,7 +121,9 @@ QColor focus_frame(const QPalette &palette)
 
 QColor over_limit(const QPalette &palette)
 {
-    return with_contrast(error_red, palette.color(QPalette::Base), 3.0);
+    // A little over 3:1, since small glyphs are drawn with softened edges and their strongest
+    // pixels fall just short of the pen's colour.
+    return with_contrast(error_red, palette.color(QPalette::Base), 3.3);
 }
 
 } // namespace row_colours

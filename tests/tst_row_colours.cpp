@@ -1,0 +1,292 @@
+// Readable in every palette: a selected row's note reads like its id and date whether the list
+// has the focus, lost it or sits in an inactive window; a hit's tint keeps its text readable;
+// the focus frame and the over-limit counter stand out on a dark desktop. Judged on grabbed
+// pixels under the program's own style.
+#include "test_support.h"
+#include "window/focus_style.h"
+#include "window/note_counter.h"
+#include "window/notebook_app.h"
+#include "window/row_colours.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextEdit>
+
+namespace {
+
+QPalette light_desktop()
+{
+    // As GNOME and KDE set it: an unfocused window's selection pale, its text dark.
+    QPalette palette = QApplication::style()->standardPalette();
+    palette.setColor(QPalette::Active, QPalette::Highlight, QColor(0x35, 0x84, 0xe4));
+    palette.setColor(QPalette::Active, QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, QColor(0xc6, 0xdc, 0xf5));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, QColor(0x24, 0x24, 0x24));
+    return palette;
+}
+
+QPalette dark_desktop()
+{
+    // Fusion with dark colours, as qt5ct gives it.
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
+    palette.setColor(QPalette::AlternateBase, QColor(0x42, 0x42, 0x42));
+    palette.setColor(QPalette::Text, Qt::white);
+    palette.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+    palette.setColor(QPalette::ButtonText, Qt::white);
+    palette.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::PlaceholderText, QColor(0x90, 0x90, 0x90));
+    return palette;
+}
+
+QPalette named_palette(const QString &name)
+{
+    if (name == "light desktop")
+        return light_desktop();
+    if (name == "dark")
+        return dark_desktop();
+    return QApplication::style()->standardPalette();
+}
+
+// What a grabbed cell shows: its ground (the commonest colour), how strongly its text stands
+// out from it (the strongest pixel), and a solid patch of another colour (a hit's tint) with
+// the strongest text pixel on it.
+struct Cell
+{
+    QColor ground;
+    double text = 1;
+    QColor patch;
+    double text_on_patch = 1;
+};
+
+Cell read_cell(const QImage &image, const QRect &rect)
+{
+    QHash<QRgb, int> counts;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    }
+    QRgb ground = 0;
+    QRgb patch = 0;
+    int most = 0;
+    int second = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            patch = ground;
+            second = most;
+            ground = it.key();
+            most = it.value();
+        } else if (it.value() > second) {
+            patch = it.key();
+            second = it.value();
+        }
+    }
+    Cell cell;
+    cell.ground = QColor(ground);
+    QRect patch_box;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            cell.text = qMax(cell.text, row_colours::contrast(image.pixelColor(x, y), cell.ground));
+            if (image.pixel(x, y) == patch)
+                patch_box |= QRect(x, y, 1, 1);
+        }
+    }
+    // A patch is a solid block of many pixels: a tint, not a shade of the glyphs' edges.
+    if (second < 100)
+        return cell;
+    cell.patch = QColor(patch);
+    for (int y = patch_box.top(); y <= patch_box.bottom(); ++y) {
+        for (int x = patch_box.left(); x <= patch_box.right(); ++x)
+            cell.text_on_patch =
+                qMax(cell.text_on_patch, row_colours::contrast(image.pixelColor(x, y), cell.patch));
+    }
+    return cell;
+}
+
+} // namespace
+
+class TestRowColours : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void selected_row_reads_alike_data();
+    void selected_row_reads_alike();
+    void hit_tint_keeps_its_text_readable_data();
+    void hit_tint_keeps_its_text_readable();
+    void focus_frame_stands_out_on_a_dark_desktop();
+    void over_limit_counter_stands_out_on_a_dark_desktop();
+
+private:
+    std::unique_ptr<test::TempNotebook> notebook;
+    std::unique_ptr<NotebookApp> window;
+    QPalette original_;
+};
+
+void TestRowColours::initTestCase()
+{
+    // The program's own style, as main sets it.
+    QApplication::setStyle(new FocusStyle(QStringLiteral("fusion")));
+    original_ = QApplication::palette();
+}
+
+void TestRowColours::cleanup()
+{
+    window.reset();
+    notebook.reset();
+    QApplication::setPalette(original_);
+}
+
+void TestRowColours::selected_row_reads_alike_data()
+{
+    QTest::addColumn<QString>("palette");
+    QTest::addColumn<QString>("state");
+    for (const char *palette : {"platform", "light desktop", "dark"}) {
+        for (const char *state : {"focused", "unfocused", "inactive window"})
+            QTest::addRow("%s, %s", palette, state) << palette << state;
+    }
+}
+
+void TestRowColours::selected_row_reads_alike()
+{
+    QFETCH(QString, palette);
+    QFETCH(QString, state);
+    QApplication::setPalette(named_palette(palette));
+    notebook = std::make_unique<test::TempNotebook>();
+    window = std::make_unique<NotebookApp>(notebook->path());
+    test::add_notes(*window, {"купить молоко и хлеб", "молоко уже дома", "позвонить маме"});
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+
+    auto *table = test::table_of(*window);
+    auto *search = test::search_input_of(*window);
+    // A search, so the note cells are the hit painter's.
+    search->setText("молоко");
+    QCOMPARE(table->rowCount(), 2);
+    table->setFocus(Qt::OtherFocusReason);
+    table->selectRow(0);
+    QWidget other;
+    if (state == "unfocused") {
+        search->setFocus(Qt::OtherFocusReason);
+    } else if (state == "inactive window") {
+        other.show();
+        QApplication::setActiveWindow(&other);
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+    }
+    const QImage image = table->viewport()->grab().toImage();
+    const auto rect = [&](int column) {
+        // Inside the cell's grid lines.
+        return table->visualRect(table->model()->index(0, column)).adjusted(1, 1, -2, -2);
+    };
+    const Cell id = read_cell(image, rect(0));
+    const Cell date = read_cell(image, rect(1));
+    const Cell note = read_cell(image, rect(2));
+
+    // One ground for the whole row (the current cell, the id's, may carry the style's own
+    // shade), and the note's text as strong as its id's and date's.
+    QCOMPARE(note.ground, date.ground);
+    const double others = qMin(id.text, date.text);
+    QVERIFY2(
+        note.text >= qMin(3.0, others) && note.text >= others * 0.85,
+        qPrintable(QString("note %1, id %2, date %3").arg(note.text).arg(id.text).arg(date.text)));
+    QVERIFY2(note.text >= 3.0, qPrintable(QString::number(note.text)));
+    // The hit's tint is there, and its text readable on it.
+    QVERIFY2(note.patch.isValid(), "no tint under the hit");
+    QVERIFY2(note.text_on_patch >= 3.0, qPrintable(QString::number(note.text_on_patch)));
+}
+
+void TestRowColours::hit_tint_keeps_its_text_readable_data()
+{
+    QTest::addColumn<QColor>("ground");
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<QColor>("highlight");
+
+    QTest::newRow("light page") << QColor(Qt::white) << QColor(Qt::black)
+                                << QColor(0x30, 0x8c, 0xc6);
+    QTest::newRow("light selection")
+        << QColor(0x30, 0x8c, 0xc6) << QColor(Qt::white) << QColor(0x30, 0x8c, 0xc6);
+    QTest::newRow("pale selection, dark text")
+        << QColor(0xc6, 0xdc, 0xf5) << QColor(0x24, 0x24, 0x24) << QColor(0xc6, 0xdc, 0xf5);
+    QTest::newRow("dark page") << QColor(0x2a, 0x2a, 0x2a) << QColor(Qt::white)
+                               << QColor(0x2a, 0x82, 0xda);
+    QTest::newRow("dark selection")
+        << QColor(0x2a, 0x82, 0xda) << QColor(Qt::white) << QColor(0x2a, 0x82, 0xda);
+    QTest::newRow("a palette of poor contrast")
+        << QColor(0x80, 0x80, 0x80) << QColor(0xa0, 0xa0, 0xa0) << QColor(0x90, 0x90, 0x90);
+}
+
+void TestRowColours::hit_tint_keeps_its_text_readable()
+{
+    QFETCH(QColor, ground);
+    QFETCH(QColor, text);
+    QFETCH(QColor, highlight);
+    const QColor tint = row_colours::hit_tint(ground, text, highlight);
+    const double needed = row_colours::contrast(text, ground) >= 4.5 ? 4.5 : 3.0;
+    QVERIFY2(row_colours::contrast(tint, text) >= needed,
+             qPrintable(tint.name() + " " + QString::number(row_colours::contrast(tint, text))));
+    // Still a tint: set apart from the ground it lies on.
+    QVERIFY(tint != ground);
+}
+
+void TestRowColours::focus_frame_stands_out_on_a_dark_desktop()
+{
+    const QPalette dark = dark_desktop();
+    QApplication::setPalette(dark);
+    QWidget form;
+    auto *field = new QLineEdit(&form);
+    auto *button = new QPushButton(QStringLiteral("Удалить"), &form);
+    field->move(10, 10);
+    button->move(10, 50);
+    form.resize(200, 100);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    field->setFocus(Qt::OtherFocusReason);
+    const QImage plain = button->grab().toImage();
+    QTest::keyClick(field, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), button);
+    const QImage framed = button->grab().toImage();
+
+    // The frame: what keyboard focus added, judged against the window around the button.
+    double strongest = 1;
+    int changed = 0;
+    for (int y = 0; y < framed.height(); ++y) {
+        for (int x = 0; x < framed.width(); ++x) {
+            if (framed.pixel(x, y) == plain.pixel(x, y))
+                continue;
+            ++changed;
+            strongest = qMax(strongest, row_colours::contrast(framed.pixelColor(x, y),
+                                                              dark.color(QPalette::Window)));
+        }
+    }
+    QVERIFY(changed > framed.width());
+    QVERIFY2(strongest >= 3.0, qPrintable(QString::number(strongest)));
+}
+
+void TestRowColours::over_limit_counter_stands_out_on_a_dark_desktop()
+{
+    QApplication::setPalette(dark_desktop());
+    notebook = std::make_unique<test::TempNotebook>();
+    window = std::make_unique<NotebookApp>(notebook->path());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    auto *field = test::note_input_of(*window);
+    field->setPlainText(QString("я").repeated(256));
+    const auto *counter = field->findChild<NoteCounter *>();
+    const Cell strip = read_cell(field->grab().toImage(), counter->area());
+    QVERIFY2(strip.text >= 3.0, qPrintable(QString::number(strip.text)));
+}
+
+QTEST_MAIN(TestRowColours)
+#include "tst_row_colours.moc"
