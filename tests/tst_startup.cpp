@@ -93,9 +93,9 @@ void TestStartup::unusable_notebook_fails_the_start_data()
     QTest::addColumn<QString>("cause");
     QTest::addColumn<QString>("message");
 
-    const QString cant_open = "Не удаётся открыть или создать файл записной книжки";
     const QString damaged = "Файл записной книжки повреждён или не является записной книжкой";
-    QTest::newRow("directory") << "directory" << cant_open << "unable to open database file";
+    QTest::newRow("directory") << "directory" << "На месте файла записной книжки — папка, а не файл"
+                               << "unable to open database file";
     QTest::newRow("not a database") << "garbage" << damaged << "file is not a database";
     QTest::newRow("cut to half") << "half" << damaged << "malformed";
     QTest::newRow("cut inside the header") << "header" << damaged << "malformed";

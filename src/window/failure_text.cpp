@@ -57,17 +57,26 @@ QString full_path(const QString &path)
     return QFileInfo(path).absoluteFilePath();
 }
 
+// The cause as this notebook's path explains it: a file that can't be opened because a folder
+// stands in its place says so, instead of the engine's bare "unable to open".
+QString sentence_for(db::Cause cause, const QString &database_path)
+{
+    if (cause == db::Cause::cant_open && QFileInfo(database_path).isDir())
+        return QStringLiteral("На месте файла записной книжки — папка, а не файл");
+    return sentence(cause);
+}
+
 QString startup_line(db::Cause cause, const QString &engine_text, const QString &database_path)
 {
     return QStringLiteral("notes: %1: %2 (%3)")
-        .arg(full_path(database_path), sentence(cause), engine_text);
+        .arg(full_path(database_path), sentence_for(cause, database_path), engine_text);
 }
 
 } // namespace
 
 QString reason(const db::Error &error, const QString &database_path)
 {
-    QString text = sentence(error.cause());
+    QString text = sentence_for(error.cause(), database_path);
     if (error.cause() == db::Cause::cant_open)
         text += QStringLiteral(" «%1»").arg(full_path(database_path));
     return QStringLiteral("%1 (%2).").arg(text, error.message());
