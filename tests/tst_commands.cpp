@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -56,6 +57,8 @@ private slots:
     void commands_need_a_selection();
     void delete_asks_first_data();
     void delete_asks_first();
+    void delete_answers_by_the_physical_key_data();
+    void delete_answers_by_the_physical_key();
     void commands_act_on_a_selected_row();
     void failed_writes_lose_nothing_data() { write_commands_data(); }
     void failed_writes_lose_nothing();
@@ -372,6 +375,48 @@ void TestCommands::delete_asks_first()
         QCOMPARE(stored(), before);
         QCOMPARE(shown(), (QStringList{"three", "two", "one"}));
     }
+}
+
+void TestCommands::delete_answers_by_the_physical_key_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("scan_code");
+    QTest::addColumn<bool>("deleted");
+
+    // Under a Russian layout the Y key types «н» and the N key «т».
+    QTest::newRow("Y key, Russian layout") << 0x041d << "н" << 29 << true;
+    QTest::newRow("N key, Russian layout") << 0x0422 << "т" << 57 << false;
+    QTest::newRow("Y key, with Shift") << 0x041d << "Н" << 29 << true;
+    QTest::newRow("the Y key's code alone") << 0 << "" << 29 << true;
+    QTest::newRow("the N key's code alone") << 0 << "" << 57 << false;
+    QTest::newRow("another Cyrillic letter") << 0x0424 << "ф" << 30 << false;
+}
+
+void TestCommands::delete_answers_by_the_physical_key()
+{
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(int, scan_code);
+    QFETCH(bool, deleted);
+    add_notes({"one", "two"});
+    table()->selectRow(0);
+
+    ModalAnswerer dialogs;
+    dialogs.then([&](QWidget *box) {
+        // As the platform delivers a key: to the focused button, from there to the box.
+        QWidget *target = box->focusWidget() ? box->focusWidget() : box;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, quint32(scan_code), 0, 0, text);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, quint32(scan_code), 0, 0, text);
+        QApplication::sendEvent(target, &release);
+    });
+    click("delete_button");
+    // A key that answers nothing leaves the question open, and the answerer then closes it:
+    // No, as Escape would give it.
+    const bool answered = scan_code == 29 || scan_code == 57;
+    QCOMPARE(dialogs.seen.size(), std::size_t(answered ? 1 : 2));
+    QCOMPARE(stored().size(), deleted ? 1 : 2);
 }
 
 void TestCommands::commands_act_on_a_selected_row()

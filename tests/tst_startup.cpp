@@ -94,7 +94,8 @@ void TestStartup::unusable_notebook_fails_the_start_data()
     QTest::addColumn<QString>("message");
 
     const QString damaged = "Файл записной книжки повреждён или не является записной книжкой";
-    QTest::newRow("directory") << "directory" << "На месте файла записной книжки — папка, а не файл"
+    QTest::newRow("directory") << "directory"
+                               << "На месте файла записной книжки — папка, а не файл"
                                << "unable to open database file";
     QTest::newRow("not a database") << "garbage" << damaged << "file is not a database";
     QTest::newRow("cut to half") << "half" << damaged << "malformed";

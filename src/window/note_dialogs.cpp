@@ -3,7 +3,9 @@
 
 #include "note_text.h"
 
+#include <QAbstractButton>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -14,6 +16,45 @@ namespace {
 
 // Enough to tell one note from another without making the question a page long.
 constexpr int shown_code_points = 100;
+
+// The keys of Yes and No by where they are, not by the letter the layout gives them: under a
+// Russian layout the Y key types «н» and the N key «т», and Qt's box knows only Y and N. X and
+// Wayland number the keys as evdev does plus 8: Y is 29, N is 57.
+class PhysicalAnswers : public QObject
+{
+public:
+    explicit PhysicalAnswers(QMessageBox *box) : QObject(box), box_(box)
+    {
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != box_ || event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        // Y and N themselves are the box's own.
+        if (key->key() == Qt::Key_Y || key->key() == Qt::Key_N)
+            return false;
+        const QString text = key->text().toLower();
+        QMessageBox::StandardButton answer = QMessageBox::NoButton;
+        if (key->nativeScanCode() == 29 || text == QStringLiteral("н"))
+            answer = QMessageBox::Yes;
+        else if (key->nativeScanCode() == 57 || text == QStringLiteral("т"))
+            answer = QMessageBox::No;
+        QAbstractButton *button = answer != QMessageBox::NoButton ? box_->button(answer) : nullptr;
+        if (!button)
+            return false;
+        button->click();
+        return true;
+    }
+
+private:
+    QMessageBox *box_;
+};
 
 } // namespace
 
@@ -49,6 +90,7 @@ bool confirm_delete(QWidget *parent, const QString &date, const QString &note)
                     QStringLiteral("Удалить выбранную заметку?"),
                     QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::No);
+    new PhysicalAnswers(&box);
     box.setTextFormat(Qt::PlainText);
     box.setInformativeText(delete_details(date, note));
     // The note is the user's text: shown as typed, never read as markup.
