@@ -7,6 +7,7 @@
 #include "note_text.h"
 #include "paint_over.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
@@ -53,7 +54,41 @@ void NoteList::show_result(const QString &search, const QString &matched,
     const QString description = explains ? empty_text() : keys_description_;
     if (table_->accessibleDescription() != description)
         table_->setAccessibleDescription(description);
+    tell_assistive_technology();
     table_->viewport()->update();
+}
+
+void NoteList::tell_assistive_technology()
+{
+    if (!QAccessible::isActive() || table_->rowCount() == 0)
+        return;
+    // The fill changes the cells' texts in place and tells the view once for the whole range,
+    // for which Qt 5's view tells assistive technology nothing; a screen reader that keeps the
+    // cells' names would read the previous result. What the view sends for one changed cell,
+    // for the whole range, and each cell on screen's new name.
+    QAccessibleTableModelChangeEvent changed(table_, QAccessibleTableModelChangeEvent::DataChanged);
+    changed.setFirstRow(0);
+    changed.setLastRow(table_->rowCount() - 1);
+    changed.setFirstColumn(0);
+    changed.setLastColumn(table_->columnCount() - 1);
+    QAccessible::updateAccessibility(&changed);
+
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(table_);
+    QAccessibleTableInterface *cells = list ? list->tableInterface() : nullptr;
+    if (!cells)
+        return;
+    const int first = qMax(0, table_->rowAt(0));
+    int last = table_->rowAt(table_->viewport()->height() - 1);
+    if (last < 0)
+        last = table_->rowCount() - 1;
+    for (int row = first; row <= last; ++row) {
+        for (int column = 0; column < table_->columnCount(); ++column) {
+            if (QAccessibleInterface *cell = cells->cellAt(row, column)) {
+                QAccessibleEvent renamed(cell, QAccessible::NameChanged);
+                QAccessible::updateAccessibility(&renamed);
+            }
+        }
+    }
 }
 
 QString NoteList::empty_text() const

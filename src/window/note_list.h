@@ -67,6 +67,8 @@ private:
     bool enter_from_search(const QKeyEvent &key);
     bool open_context_menu(QEvent *event);
     void select(int row);
+    // After a fill: the cells' new texts, told to assistive technology while one listens.
+    void tell_assistive_technology();
 
     QTableWidget *table_;
     QLineEdit *search_input_;
