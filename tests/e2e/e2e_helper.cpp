@@ -4,6 +4,9 @@
 //   e2e_helper shot FILE [WINDOW]   saves a screenshot of the window, or the screen, as PNG
 //   e2e_helper tinted FILE X Y W H  counts the light, coloured pixels in that rectangle of a
 //                                   screenshot: the tint under a search hit, not plain text
+//   e2e_helper root-property NAME VALUE
+//                                   sets a text property of the root window (xprop's -set
+//                                   is lost when the server resets as its client leaves)
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -11,6 +14,7 @@
 #include <QScreen>
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -170,10 +174,25 @@ int tinted(const char *file, const QRect &area)
     return 0;
 }
 
+int set_root_property(const char *name, const char *value)
+{
+    DisplayHandle x;
+    if (!x.display)
+        return 1;
+    const Atom atom = XInternAtom(x.display, name, False);
+    XChangeProperty(x.display, DefaultRootWindow(x.display), atom, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(value),
+                    static_cast<int>(std::strlen(value)));
+    XSync(x.display, False);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (argc == 4 && std::strcmp(argv[1], "root-property") == 0)
+        return set_root_property(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "type") == 0)
         return type_text(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "close") == 0)
