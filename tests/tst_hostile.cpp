@@ -57,8 +57,9 @@ private:
     QLineEdit *search() const { return test::search_input_of(*window); }
     NoteList *list() const { return table()->findChild<NoteList *>(); }
     QStringList stored() { return test::stored_notes(window->connection()); }
-    // Runs one command as a user would, answering its dialogs with dialogs.
-    void run_command(const QString &command, ModalAnswerer &dialogs);
+    // Runs one command as a user would: "add" with a typed note, "edit" or "delete" on the
+    // first row. The caller's ModalAnswerer answers its dialogs.
+    void run_command(const QString &command);
 
     std::unique_ptr<test::TempNotebook> notebook;
     std::unique_ptr<NotebookApp> window;
@@ -80,7 +81,7 @@ void TestHostile::cleanup()
     notebook.reset();
 }
 
-void TestHostile::run_command(const QString &command, ModalAnswerer &dialogs)
+void TestHostile::run_command(const QString &command)
 {
     if (command == "add") {
         note_input()->setPlainText("не потеряй меня");
@@ -89,7 +90,6 @@ void TestHostile::run_command(const QString &command, ModalAnswerer &dialogs)
     }
     table()->selectRow(0);
     test::click_button(*window, command == "edit" ? "edit_button" : "delete_button");
-    Q_UNUSED(dialogs)
 }
 
 void TestHostile::endless_trigger_is_cut_off_data()
@@ -136,7 +136,7 @@ void TestHostile::endless_trigger_is_cut_off()
             .then(ModalAnswerer::click(QMessageBox::Ok));
     else
         dialogs.then(ModalAnswerer::click(QMessageBox::Ok));
-    run_command(command, dialogs);
+    run_command(command);
 
     QVERIFY(dialogs.all_answered());
     const std::size_t box = command == "add" ? 0 : 1;
@@ -166,7 +166,7 @@ void TestHostile::filling_trigger_stops_at_the_growth_bound()
 
     ModalAnswerer dialogs;
     dialogs.then(ModalAnswerer::click(QMessageBox::Ok));
-    run_command("add", dialogs);
+    run_command("add");
 
     QVERIFY(dialogs.all_answered());
     QCOMPARE(dialogs.seen.size(), std::size_t(1));
@@ -189,7 +189,7 @@ void TestHostile::ids_at_their_end_are_named()
     const QStringList before = stored();
     ModalAnswerer dialogs;
     dialogs.then(ModalAnswerer::click(QMessageBox::Ok));
-    run_command("add", dialogs);
+    run_command("add");
     QCOMPARE(dialogs.seen.size(), std::size_t(1));
     QCOMPARE(dialogs.seen[0].informative,
              QString("В записной книжке не осталось номеров для новых заметок (database or "
@@ -218,7 +218,7 @@ void TestHostile::markup_from_the_file_is_shown_as_written()
         shown = details->text();
         ModalAnswerer::click(QMessageBox::Ok)(box);
     });
-    run_command("add", dialogs);
+    run_command("add");
     QVERIFY(dialogs.all_answered());
     QCOMPARE(text_format, Qt::PlainText);
     QCOMPARE(informative_format, Qt::PlainText);
