@@ -7,6 +7,8 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTextEdit>
 
 namespace {
@@ -49,8 +51,12 @@ QRect NoteCounter::area() const
 {
     if (!showing_)
         return QRect();
+    // Below the text's viewport and inside the field's own border, which the frame draws around
+    // the viewport alone while the strip takes its margin.
     const QRect inside = field_->contentsRect();
-    return QRect(inside.left(), inside.bottom() + 1, inside.width(), strip_height());
+    const int border = field_->frameWidth();
+    return QRect(border, inside.bottom() + 1, field_->width() - 2 * border,
+                 field_->height() - border - (inside.bottom() + 1));
 }
 
 void NoteCounter::follow_text()
@@ -121,8 +127,19 @@ void NoteCounter::paint()
         return;
     QPainter painter(field_);
     const QRect strip = area();
-    // The strip continues the text's page.
+    // The strip continues the text's page, and the field's border runs round both again.
     painter.fillRect(strip, field_->viewport()->palette().color(QPalette::Base));
+    QStyleOptionFrame frame;
+    frame.initFrom(field_);
+    frame.rect = field_->rect();
+    frame.frameShape = field_->frameShape();
+    frame.lineWidth = field_->lineWidth();
+    frame.midLineWidth = field_->midLineWidth();
+    if (field_->frameShadow() == QFrame::Sunken)
+        frame.state |= QStyle::State_Sunken;
+    else if (field_->frameShadow() == QFrame::Raised)
+        frame.state |= QStyle::State_Raised;
+    field_->style()->drawControl(QStyle::CE_ShapedFrame, &frame, &painter, field_);
     const QFont font = counter_font();
     painter.setFont(font);
     painter.setPen(is_over(plain) ? row_colours::over_limit(field_->palette())
