@@ -72,6 +72,14 @@ void click_button(const QWidget &window, const char *name)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
+std::unique_ptr<NotebookApp> shown_window(const QString &path)
+{
+    auto window = std::make_unique<NotebookApp>(path);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    return window;
+}
+
 void add_notes(NotebookApp &window, const QStringList &texts)
 {
     for (int i = 0; i < texts.size(); ++i)

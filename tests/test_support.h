@@ -52,6 +52,10 @@ QLineEdit *search_input_of(const QWidget &window);
 // Clicks the named button of window with the mouse.
 void click_button(const QWidget &window, const char *name);
 
+// A window on the notebook at path, shown and made the active window, as a user finds it; the
+// caller waits for it with QTest::qWaitForWindowActive.
+std::unique_ptr<NotebookApp> shown_window(const QString &path);
+
 // Stores texts as notes stamped a second apart, oldest first, and lists them in window.
 void add_notes(NotebookApp &window, const QStringList &texts);
 

@@ -68,10 +68,8 @@ private:
 void TestHostile::init()
 {
     notebook = std::make_unique<test::TempNotebook>();
-    window = std::make_unique<NotebookApp>(notebook->path());
+    window = test::shown_window(notebook->path());
     test::add_notes(*window, {"первая", "вторая"});
-    window->show();
-    QApplication::setActiveWindow(window.get());
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
 }
 
@@ -243,17 +241,25 @@ void TestHostile::huge_note_is_searched_painted_and_shown()
     option.font = table()->font();
     option.fontMetrics = table()->fontMetrics();
     const QString drawn = list()->hit_delegate()->display_text(option, index);
-    // The part around the hit, not the note's start, and never the whole note.
+    // The part around the hit, not the note's start.
     QVERIFY2(drawn.startsWith(QChar(0x2026)) && drawn.contains("иголка"), qPrintable(drawn));
-    QVERIFY(drawn.size() < 5000);
+    // What is laid out at all is a few thousand characters, with the hit marked where it
+    // stands in them, never the whole note.
+    const QVector<search_hits::Span> hits = search_hits::Query::parse("иголка").hits(huge);
+    QCOMPARE(hits.size(), 1);
+    const HitDelegate::Line part = HitDelegate::drawn_part(huge, hits);
+    QVERIFY2(part.text.size() <= 4002, qPrintable(QString::number(part.text.size())));
+    QCOMPARE(part.marks.size(), 1);
+    QCOMPARE(part.text.mid(part.marks[0].start, part.marks[0].end - part.marks[0].start),
+             QString("иголка"));
     QVERIFY(!table()->viewport()->grab().isNull());
 
     // The tooltip: the beginning, and how much more there is.
     const QString tooltip = NoteList::tooltip_text(huge);
     QVERIFY(tooltip.size() < 20000);
-    QVERIFY2(tooltip.contains(
-                 QString("… ещё %1 символов").arg(list_status::number(huge.size() - 2000))),
-             qPrintable(tooltip.right(100)));
+    QVERIFY2(
+        tooltip.contains(QString("… ещё %1 символов").arg(list_status::number(huge.size() - 2000))),
+        qPrintable(tooltip.right(100)));
     const QRect cell = table()->visualRect(index);
     QHelpEvent event(QEvent::ToolTip, cell.center(),
                      table()->viewport()->mapToGlobal(cell.center()));

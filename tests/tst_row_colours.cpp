@@ -31,17 +31,18 @@ QPalette light_desktop()
 
 QPalette dark_desktop()
 {
-    // Fusion with dark colours, as qt5ct gives it.
+    // Fusion with dark colours, as qt5ct's "darker" scheme gives it: a deep blue highlight on a
+    // grey window.
     QPalette palette;
-    palette.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
-    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::Window, QColor(0x42, 0x42, 0x45));
+    palette.setColor(QPalette::WindowText, QColor(0xdc, 0xdc, 0xdc));
     palette.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
-    palette.setColor(QPalette::AlternateBase, QColor(0x42, 0x42, 0x42));
-    palette.setColor(QPalette::Text, Qt::white);
-    palette.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
-    palette.setColor(QPalette::ButtonText, Qt::white);
-    palette.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
-    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::AlternateBase, QColor(0x42, 0x42, 0x45));
+    palette.setColor(QPalette::Text, QColor(0xdc, 0xdc, 0xdc));
+    palette.setColor(QPalette::Button, QColor(0x42, 0x42, 0x45));
+    palette.setColor(QPalette::ButtonText, QColor(0xdc, 0xdc, 0xdc));
+    palette.setColor(QPalette::Highlight, QColor(0x12, 0x60, 0x8a));
+    palette.setColor(QPalette::HighlightedText, QColor(0xf9, 0xf9, 0xf9));
     palette.setColor(QPalette::PlaceholderText, QColor(0x90, 0x90, 0x90));
     return palette;
 }

@@ -52,12 +52,10 @@ private:
 void TestSuggestions::init()
 {
     notebook = std::make_unique<test::TempNotebook>();
-    window = std::make_unique<NotebookApp>(notebook->path());
+    window = test::shown_window(notebook->path());
     test::add_notes(*window, {"молоко и хлеб", "молоко", "купить молоток", "отчёт за март",
                               "отчёт готов", "встречу перенесли", "встречи по средам", "alpha beta",
                               "alpha gamma", "gamma delta", "zeta", "елка в 10 утра", "30 минут"});
-    window->show();
-    QApplication::setActiveWindow(window.get());
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
 }
 
@@ -191,8 +189,12 @@ void TestSuggestions::notebook_file_gains_nothing()
         search_for(QString::fromUtf8(typed));
     QVERIFY(list()->empty_text().contains("zzzz"));
     QCOMPARE(test::schema_objects(*other), before);
-    // The lookups' table lives in the window's own connection alone.
+    // The lookups' table lives in the window's own connection, in its temporary schema.
     QCOMPARE(test::schema_objects(window->connection()), before);
+    db::Statement temporary(window->connection(),
+                            "SELECT name FROM sqlite_temp_master WHERE type = 'table'", false);
+    QVERIFY(temporary.step());
+    QCOMPARE(temporary.column_text(0), QString("notes_vocab"));
 }
 
 void TestSuggestions::every_suggestion_lists_what_it_promises()

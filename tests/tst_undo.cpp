@@ -58,10 +58,8 @@ private:
 void TestUndo::init()
 {
     notebook = std::make_unique<test::TempNotebook>();
-    window = std::make_unique<NotebookApp>(notebook->path());
+    window = test::shown_window(notebook->path());
     test::add_notes(*window, {"первая заметка", "вторая\nв две строки", "третья"});
-    window->show();
-    QApplication::setActiveWindow(window.get());
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
 }
 

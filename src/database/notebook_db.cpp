@@ -171,6 +171,23 @@ void refuse_damaged(Connection &conn)
         throw Error(SQLITE_CORRUPT, check.column_text(0).toStdString());
 }
 
+// Lifts the connection's bound on a statement's work while it lives.
+class WithoutWorkLimit
+{
+public:
+    explicit WithoutWorkLimit(Connection &conn) : conn_(conn), limit_(conn.work_limit())
+    {
+        conn_.set_work_limit(std::chrono::milliseconds(0));
+    }
+    ~WithoutWorkLimit() { conn_.set_work_limit(limit_); }
+    WithoutWorkLimit(const WithoutWorkLimit &) = delete;
+    WithoutWorkLimit &operator=(const WithoutWorkLimit &) = delete;
+
+private:
+    Connection &conn_;
+    std::chrono::milliseconds limit_;
+};
+
 bool has_notes(Connection &conn)
 {
     Statement any(conn, "SELECT 1 FROM notes LIMIT 1", false);
@@ -199,15 +216,8 @@ void create_database(Connection &conn)
     // would corrupt it. An index that existed is left alone.
     if (!existing.index && has_notes(conn)) {
         // The program's own repair, not the file's code: it takes as long as the notes need.
-        const auto limit = conn.work_limit();
-        conn.set_work_limit(std::chrono::milliseconds(0));
-        try {
-            conn.execute("INSERT INTO notes_fts(notes_fts) VALUES ('rebuild')");
-        } catch (...) {
-            conn.set_work_limit(limit);
-            throw;
-        }
-        conn.set_work_limit(limit);
+        const WithoutWorkLimit repair(conn);
+        conn.execute("INSERT INTO notes_fts(notes_fts) VALUES ('rebuild')");
     }
 }
 

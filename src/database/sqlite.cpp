@@ -8,10 +8,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <thread>
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <thread>
 
 namespace db {
 
@@ -19,7 +20,8 @@ Error::Error(int code, const std::string &message) : Error(code, message, cause_
 
 Error::Error(int code, const std::string &message, Cause cause)
     : std::runtime_error(message), code_(code), cause_(cause)
-{}
+{
+}
 
 Cause Error::cause_of_code(int code)
 {
@@ -152,9 +154,9 @@ Connection::Connection(const QString &path)
     // interrupt a statement within milliseconds of its bound.
     sqlite3_progress_handler(db_, 4096, &Connection::on_progress, this);
     // Two copies of the program must not nap in step; any value but zero will do for xorshift.
-    jitter_state_ =
-        static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()) |
-        1u;
+    jitter_state_ = static_cast<std::uint32_t>(
+                        std::chrono::steady_clock::now().time_since_epoch().count()) |
+                    1u;
 }
 
 Connection::~Connection()
@@ -234,8 +236,7 @@ bool Connection::may_still_grow() const
     std::string directory = name;
     const std::size_t slash = directory.rfind('/');
     directory = slash == std::string::npos ? "." : directory.substr(0, slash + 1);
-    struct statvfs disk
-    {};
+    struct statvfs disk{};
     if (statvfs(directory.c_str(), &disk) != 0)
         return false;
     const auto free_bytes =
@@ -256,8 +257,7 @@ bool Connection::at_file_size_limit() const
         return false;
     constexpr off_t largest_write = 64 * 1024;
     for (const char *suffix : {"", "-journal", "-wal"}) {
-        struct stat file
-        {};
+        struct stat file{};
         const std::string path = std::string(name) + suffix;
         if (stat(path.c_str(), &file) == 0 &&
             static_cast<rlim_t>(file.st_size + largest_write) > limit.rlim_cur)
@@ -336,20 +336,22 @@ int Connection::on_progress(void *self)
     return 1;
 }
 
-std::int64_t Connection::pragma_value(const char *sql)
-{
-    Statement pragma(*this, sql, false);
-    return pragma.step() ? pragma.column_int64(0) : 0;
-}
-
 GrowthBound::GrowthBound(Connection &conn) : conn_(conn)
 {
-    const std::int64_t pages = conn_.pragma_value("PRAGMA page_count");
-    const std::int64_t page_size =
-        std::max<std::int64_t>(512, conn_.pragma_value("PRAGMA page_size"));
+    std::int64_t pages = 0;
+    std::int64_t page_size = 512;
+    {
+        auto size = conn_.cached("SELECT page_count, page_size FROM pragma_page_count(),"
+                                 " pragma_page_size()");
+        if (size->step()) {
+            pages = size->column_int64(0);
+            page_size = std::max<std::int64_t>(page_size, size->column_int64(1));
+        }
+    }
+    // Numbers of our own, not text from anywhere: a pragma takes no bound parameter.
     const std::string bound =
         "PRAGMA max_page_count = " + std::to_string(pages + conn_.growth_limit_ / page_size);
-    conn_.pragma_value(bound.c_str());
+    conn_.execute(bound.c_str());
     conn_.growth_bounded_ = true;
 }
 

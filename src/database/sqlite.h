@@ -178,7 +178,6 @@ private:
     void set_waiting(bool waiting);
     bool header_is_newer() const;
     bool may_still_grow() const;
-    std::int64_t pragma_value(const char *sql);
 
     sqlite3 *db_ = nullptr;
     std::unordered_map<std::string, std::unique_ptr<Statement>> cache_;

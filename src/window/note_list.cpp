@@ -103,7 +103,7 @@ namespace {
 // elsewhere, megabytes long, is laid out whole.
 constexpr int tooltip_code_points = 2000;
 
-// "ещё 5 символов", with the noun's form for the number.
+// " ещё 5 символов", with the noun's form for the number.
 QString more_characters(int count)
 {
     const int tens = count % 100;
@@ -112,7 +112,7 @@ QString more_characters(int count)
                            : ones == 1                ? u"символ"
                            : (ones >= 2 && ones <= 4) ? u"символа"
                                                       : u"символов";
-    return QStringLiteral("… ещё %1 %2").arg(list_status::number(count), QString::fromUtf16(noun));
+    return QStringLiteral(" ещё %1 %2").arg(list_status::number(count), QString::fromUtf16(noun));
 }
 
 } // namespace
@@ -236,13 +236,12 @@ bool NoteList::paint_empty_text(QObject *viewport, QEvent *event)
 
 QString NoteList::tooltip_text(const QString &whole)
 {
-    QString text = whole;
+    // The beginning of a longer note, its "…", and how much more there is.
     const int total = note_text::code_point_count(whole);
-    if (total > tooltip_code_points) {
-        text = note_text::shortened(whole, tooltip_code_points);
-        text.chop(1); // shortened's own "…"
-        text += more_characters(total - tooltip_code_points);
-    }
+    const QString text = total > tooltip_code_points
+                             ? note_text::shortened(whole, tooltip_code_points) +
+                                   more_characters(total - tooltip_code_points)
+                             : whole;
     // Rich text, so that long lines wrap; the note's own characters are escaped and its line
     // breaks kept.
     QString html = Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);

@@ -149,9 +149,8 @@ NotebookApp::NotebookApp(const QString &database_path, QWidget *parent)
     // one too large for the memory the process may have (std::bad_alloc).
     db::NoteRows rows = db::list_notes(*conn);
     memory_room::ensure(memory_room::needed_for(rows));
-    const auto listed = static_cast<std::int64_t>(rows.size());
     fill_table(std::move(rows));
-    show_count(listed, false);
+    show_count(false);
 }
 
 NotebookApp::~NotebookApp() = default;
@@ -209,17 +208,14 @@ void NotebookApp::closeEvent(QCloseEvent *event)
 
 void NotebookApp::load_notes()
 {
-    std::int64_t listed = 0;
     try {
-        db::NoteRows rows = db::list_notes(*conn);
-        listed = static_cast<std::int64_t>(rows.size());
-        fill_table(std::move(rows));
+        fill_table(db::list_notes(*conn));
     } catch (const db::Error &error) {
         report_failure(QStringLiteral("Не удалось загрузить заметки!"), error);
         return;
     }
     list->show_result();
-    show_count(listed, false);
+    show_count(false);
 }
 
 void NotebookApp::search_notes()
@@ -237,19 +233,19 @@ void NotebookApp::search_notes()
         return;
     }
     set_search_failure(QString());
-    const auto listed = static_cast<std::int64_t>(rows.size());
     // Only a search that lists nothing looks the notebook's words up.
-    const suggestions::Advice advice = listed == 0 && !query.isEmpty()
+    const suggestions::Advice advice = rows.empty() && !query.isEmpty()
                                            ? search_advice::for_search(*conn, query, matched)
                                            : suggestions::Advice();
     fill_table(std::move(rows));
     list->show_result(query, matched, advice);
     list->show_from_top();
-    show_count(listed, !query.isEmpty());
+    show_count(!query.isEmpty());
 }
 
-void NotebookApp::show_count(std::int64_t listed, bool search_result)
+void NotebookApp::show_count(bool search_result)
 {
+    const std::int64_t listed = table->rowCount();
     if (!search_result)
         total_notes = listed;
     // After a change the list shows every note while the field still holds a search.

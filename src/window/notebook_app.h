@@ -52,8 +52,8 @@ protected:
 private:
     void add_shortcuts();
     void fill_table(db::NoteRows rows);
-    // The status bar's count after a fill of listed rows: a search's result, or every note.
-    void show_count(std::int64_t listed, bool search_result);
+    // The status bar's count after a fill: of a search's result, or of every note.
+    void show_count(bool search_result);
     void set_search_failure(const QString &message);
     // The row the edit and delete commands act on, or -1 when nothing is selected.
     int target_row() const;
