@@ -126,7 +126,8 @@ private slots:
     void hit_tint_keeps_its_text_readable_data();
     void hit_tint_keeps_its_text_readable();
     void focus_frame_stands_out_on_a_dark_desktop();
-    void over_limit_counter_stands_out_on_a_dark_desktop();
+    void over_limit_counter_stands_out_data();
+    void over_limit_counter_stands_out();
 
 private:
     std::unique_ptr<test::TempNotebook> notebook;
@@ -275,17 +276,34 @@ void TestRowColours::focus_frame_stands_out_on_a_dark_desktop()
     QVERIFY2(strongest >= 3.0, qPrintable(QString::number(strongest)));
 }
 
-void TestRowColours::over_limit_counter_stands_out_on_a_dark_desktop()
+void TestRowColours::over_limit_counter_stands_out_data()
 {
-    QApplication::setPalette(dark_desktop());
+    QTest::addColumn<QString>("palette");
+    QTest::addColumn<bool>("focused");
+    for (const char *palette : {"light desktop", "dark"}) {
+        QTest::addRow("%s, field focused", palette) << palette << true;
+        QTest::addRow("%s, field unfocused", palette) << palette << false;
+    }
+}
+
+void TestRowColours::over_limit_counter_stands_out()
+{
+    QFETCH(QString, palette);
+    QFETCH(bool, focused);
+    QApplication::setPalette(named_palette(palette));
     notebook = std::make_unique<test::TempNotebook>();
     window = std::make_unique<NotebookApp>(notebook->path());
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
     auto *field = test::note_input_of(*window);
+    (focused ? static_cast<QWidget *>(field) : test::search_input_of(*window))
+        ->setFocus(Qt::OtherFocusReason);
     field->setPlainText(QString("я").repeated(256));
     const auto *counter = field->findChild<NoteCounter *>();
     const Cell strip = read_cell(field->grab().toImage(), counter->area());
+    // The strip continues the field's page, and the count over the limit stands out on it.
+    QCOMPARE(strip.ground, field->viewport()->palette().color(QPalette::Base));
     QVERIFY2(strip.text >= 3.0, qPrintable(QString::number(strip.text)));
 }
 

@@ -61,8 +61,8 @@ QRect NoteCounter::area() const
 
 void NoteCounter::follow_text()
 {
-    const QString shown = text();
-    const bool show = !shown.isEmpty();
+    const QString plain = field_->toPlainText();
+    const bool show = !plain.isEmpty();
     if (show != showing_) {
         showing_ = show;
         // The field's height stays as it is: the text's viewport gives up the strip. The frame
@@ -73,12 +73,14 @@ void NoteCounter::follow_text()
     }
     // The count for a screen reader, without an announcement at every key.
     QString description = description_;
-    if (show)
+    if (show) {
+        const int count = counted(plain);
         description = QStringLiteral("%1 из %2 символов%3")
-                          .arg(counted(field_->toPlainText()))
+                          .arg(count)
                           .arg(note_text::max_length)
-                          .arg(is_over(field_->toPlainText()) ? QStringLiteral(", больше предела")
-                                                              : QString());
+                          .arg(count > note_text::max_length ? QStringLiteral(", больше предела")
+                                                             : QString());
+    }
     if (field_->accessibleDescription() != description)
         field_->setAccessibleDescription(description);
     field_->update();

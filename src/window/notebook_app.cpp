@@ -405,15 +405,15 @@ void NotebookApp::delete_note()
 
 void NotebookApp::undo_change()
 {
-    UndoHistory::Outcome outcome;
+    UndoHistory::Undone undone;
     try {
-        outcome = history.undo(*conn);
+        undone = history.undo(*conn);
     } catch (const db::Error &error) {
         report_failure(QStringLiteral("Не удалось вернуть заметку!"), error);
         return;
     }
-    statusBar()->showMessage(history.undone_message(outcome));
-    if (outcome != UndoHistory::Outcome::nothing)
+    statusBar()->showMessage(UndoHistory::undone_message(undone));
+    if (undone.outcome != UndoHistory::Outcome::nothing)
         load_notes();
 }
 

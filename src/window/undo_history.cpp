@@ -28,19 +28,18 @@ void UndoHistory::note_edited(std::int64_t id, const QString &before, const QStr
     changes_.push_back(Change{db::NoteRow{id, QString(), before}, after, false});
 }
 
-UndoHistory::Outcome UndoHistory::undo(db::Connection &conn)
+UndoHistory::Undone UndoHistory::undo(db::Connection &conn)
 {
     if (changes_.empty())
-        return Outcome::nothing;
-    const Change &change = changes_.back();
+        return {};
+    const Change change = changes_.back();
     const bool written =
         change.deleted ? db::restore_note(conn, change.note)
                        : db::revert_note_text(conn, change.note.id, change.after, change.note.note);
-    last_undone_ = change;
     changes_.pop_back();
-    if (!written)
-        return Outcome::conflict;
-    return last_undone_.deleted ? Outcome::note_restored : Outcome::text_restored;
+    if (change.deleted)
+        return {written ? Outcome::note_restored : Outcome::id_taken, change.note.note};
+    return {written ? Outcome::text_restored : Outcome::text_replaced, change.note.note};
 }
 
 QString UndoHistory::deleted_message()
@@ -53,22 +52,21 @@ QString UndoHistory::edited_message()
     return QStringLiteral("Заметка изменена. Ctrl+Z — вернуть прежний текст");
 }
 
-QString UndoHistory::undone_message(Outcome outcome) const
+QString UndoHistory::undone_message(const Undone &undone)
 {
-    switch (outcome) {
+    switch (undone.outcome) {
     case Outcome::nothing:
-        return QStringLiteral("Нечего отменять: в этом окне заметки не удаляли и не изменяли");
+        return QStringLiteral("Нечего отменять: удалений и изменений, которые можно вернуть, нет");
     case Outcome::note_restored:
-        return QStringLiteral("Заметка возвращена: %1").arg(quoted(last_undone_.note.note));
+        return QStringLiteral("Заметка возвращена: %1").arg(quoted(undone.note));
     case Outcome::text_restored:
-        return QStringLiteral("Прежний текст заметки возвращён: %1")
-            .arg(quoted(last_undone_.note.note));
-    case Outcome::conflict:
-        return last_undone_.deleted
-                   ? QStringLiteral("Заметку не вернуть: её номер занят заметкой, добавленной в "
-                                    "другой копии программы. Ничего не изменено")
-                   : QStringLiteral("Прежний текст не вернуть: заметку изменили или удалили в "
-                                    "другой копии программы. Ничего не изменено");
+        return QStringLiteral("Прежний текст заметки возвращён: %1").arg(quoted(undone.note));
+    case Outcome::id_taken:
+        return QStringLiteral("Заметку не вернуть: её номер занят заметкой, добавленной в "
+                              "другой копии программы. Ничего не изменено");
+    case Outcome::text_replaced:
+        return QStringLiteral("Прежний текст не вернуть: заметку изменили или удалили в "
+                              "другой копии программы. Ничего не изменено");
     }
     return QString();
 }

@@ -16,7 +16,15 @@ public:
         nothing,       // there was no change to take back
         note_restored, // a deleted note is back
         text_restored, // an edited note holds its previous text again
-        conflict,      // another copy changed the note meanwhile: nothing was written
+        id_taken,      // another copy gave a deleted note's id to a note: nothing was written
+        text_replaced, // another copy changed or deleted an edited note: nothing was written
+    };
+
+    // What an undo did, and to which note's text.
+    struct Undone
+    {
+        Outcome outcome = Outcome::nothing;
+        QString note;
     };
 
     void note_deleted(const db::NoteRow &note);
@@ -27,12 +35,12 @@ public:
     // Takes back the last change, as one statement committed at once. A change another copy
     // overtook is dropped, since it can never be taken back. Throws db::Error when the write
     // fails; the change then stays, to be taken back later.
-    Outcome undo(db::Connection &conn);
+    Undone undo(db::Connection &conn);
 
     // What the status bar says after a delete or an edit, and after an undo.
     static QString deleted_message();
     static QString edited_message();
-    QString undone_message(Outcome outcome) const;
+    static QString undone_message(const Undone &undone);
 
 private:
     struct Change
@@ -43,5 +51,4 @@ private:
     };
 
     std::vector<Change> changes_;
-    Change last_undone_;
 };
