@@ -68,10 +68,9 @@ void TestNoteText::shortened_data()
 
     QTest::newRow("short") << "заметка" << 7 << "заметка";
     QTest::newRow("one too long") << "заметка!" << 7 << "заметка…";
-    QTest::newRow("pair kept whole") << QString::fromUtf8("ab😀cd") << 3
-                                     << QString::fromUtf8("ab😀…");
-    QTest::newRow("pair counts once") << QString::fromUtf8("😀😀😀") << 3
-                                      << QString::fromUtf8("😀😀😀");
+    QTest::newRow("pair kept whole")
+        << QString::fromUtf8("ab😀cd") << 3 << QString::fromUtf8("ab😀…");
+    QTest::newRow("pair counts once") << QString::fromUtf8("😀😀😀") << 3 << QString::fromUtf8("😀😀😀");
 }
 
 void TestNoteText::shortened()

@@ -128,6 +128,8 @@ private slots:
     void focus_frame_stands_out_on_a_dark_desktop();
     void over_limit_counter_stands_out_data();
     void over_limit_counter_stands_out();
+    void quiet_texts_read_easily_data();
+    void quiet_texts_read_easily();
 
 private:
     std::unique_ptr<test::TempNotebook> notebook;
@@ -305,6 +307,42 @@ void TestRowColours::over_limit_counter_stands_out()
     // The strip continues the field's page, and the count over the limit stands out on it.
     QCOMPARE(strip.ground, field->viewport()->palette().color(QPalette::Base));
     QVERIFY2(strip.text >= 3.0, qPrintable(QString::number(strip.text)));
+}
+
+void TestRowColours::quiet_texts_read_easily_data()
+{
+    QTest::addColumn<QString>("palette");
+    QTest::addColumn<QString>("text");
+    for (const char *palette : {"platform", "light desktop", "dark"}) {
+        for (const char *text : {"counter", "counter past the limit", "empty list"})
+            QTest::addRow("%s: %s", palette, text) << palette << text;
+    }
+}
+
+void TestRowColours::quiet_texts_read_easily()
+{
+    // Small, secondary texts, but texts to read: 4.5:1 against what they are drawn on.
+    QFETCH(QString, palette);
+    QFETCH(QString, text);
+    QApplication::setPalette(named_palette(palette));
+    notebook = std::make_unique<test::TempNotebook>();
+    window = std::make_unique<NotebookApp>(notebook->path());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    Cell cell;
+    if (text == "empty list") {
+        QWidget *viewport = test::table_of(*window)->viewport();
+        const QImage image = viewport->grab().toImage();
+        cell = read_cell(image, image.rect());
+        QCOMPARE(cell.ground, viewport->palette().color(QPalette::Base));
+    } else {
+        auto *field = test::note_input_of(*window);
+        field->setPlainText(QString("я").repeated(text == "counter" ? 200 : 256));
+        const auto *counter = field->findChild<NoteCounter *>();
+        cell = read_cell(field->grab().toImage(), counter->area());
+        QCOMPARE(cell.ground, field->viewport()->palette().color(QPalette::Base));
+    }
+    QVERIFY2(cell.text >= 4.5, qPrintable(QString::number(cell.text)));
 }
 
 QTEST_MAIN(TestRowColours)

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -41,7 +42,10 @@ private:
     QTextEdit *note_input() const { return test::note_input_of(*window); }
     QLineEdit *search() const { return test::search_input_of(*window); }
     QStringList stored() { return test::stored_notes(window->connection()); }
-    QString status() const { return window->statusBar()->currentMessage(); }
+    QString status() const
+    {
+        return window->findChild<QLabel *>("status_message")->accessibleName();
+    }
     // Ctrl+Z pressed with the focus in the list, where it takes the last change back.
     void undo_in_list();
     // The list with the keyboard focus in the active window, as after a dialog closed.
@@ -108,7 +112,7 @@ void TestUndo::deleted_note_comes_back_whole()
     const QStringList before = stored();
     delete_row(1); // "вторая\nв две строки", id 2
     QCOMPARE(stored().size(), 2);
-    QCOMPARE(status(), QString("Заметка удалена. Ctrl+Z — вернуть"));
+    QCOMPARE(status(), QString("Заметка удалена. Ctrl+Z в списке — вернуть её"));
 
     undo_in_list();
     // The same id, date stamp and text, line break included.
@@ -147,7 +151,7 @@ void TestUndo::edited_note_gets_its_text_back()
 {
     const QStringList before = stored();
     edit_row(2, "  новый текст  ");
-    QCOMPARE(status(), QString("Заметка изменена. Ctrl+Z — вернуть прежний текст"));
+    QCOMPARE(status(), QString("Заметка изменена. Ctrl+Z в списке — вернуть прежний текст"));
     QCOMPARE(stored()[0], QString("1|2026-01-01 10:00:00|  новый текст  "));
 
     undo_in_list();

@@ -3,14 +3,17 @@
 #include "window/note_counter.h"
 #include "window/notebook_app.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextEdit>
 
 class TestWindow : public QObject
@@ -37,6 +40,8 @@ private slots:
     void counter_shows_the_room_left_data();
     void counter_shows_the_room_left();
     void counter_never_covers_text();
+    void typed_lines_stay_above_the_counter_data();
+    void typed_lines_stay_above_the_counter();
 
 private:
     void add(const QString &date, const QString &text);
@@ -437,6 +442,132 @@ void TestWindow::counter_shows_the_room_left()
         QCOMPARE(dialogs.seen[0].text, QString("Заметка не может превышать 255 символов!"));
         QCOMPARE(field->toPlainText(), typed);
     }
+}
+
+namespace {
+
+// Counts what a layout that does not settle keeps sending: the field's contents and the
+// viewport's geometry changing, and requests to lay them out again.
+class LayoutEvents : public QObject
+{
+public:
+    explicit LayoutEvents(QTextEdit *field) : field_(field)
+    {
+        field->installEventFilter(this);
+        field->viewport()->installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::ContentsRectChange:
+        case QEvent::LayoutRequest:
+        case QEvent::Resize:
+            ++count;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QTextEdit *field_;
+};
+
+} // namespace
+
+void TestWindow::typed_lines_stay_above_the_counter_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<int>("point_size");
+    for (const char *style : {"fusion", "windows"}) {
+        QTest::addRow("%s, the platform's font", style) << style << 0;
+        QTest::addRow("%s, 12 pt", style) << style << 12;
+    }
+}
+
+void TestWindow::typed_lines_stay_above_the_counter()
+{
+    QFETCH(QString, style);
+    QFETCH(int, point_size);
+    const QFont font = QApplication::font();
+    const QString previous_style = QApplication::style()->objectName();
+    auto restore = qScopeGuard([&] {
+        window.reset();
+        QApplication::setFont(font);
+        QApplication::setStyle(previous_style);
+    });
+    QApplication::setStyle(style);
+    if (point_size > 0) {
+        QFont larger = font;
+        larger.setPointSize(point_size);
+        QApplication::setFont(larger);
+    }
+    window.reset();
+    window = std::make_unique<NotebookApp>(notebook->path());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    auto *field = test::note_input_of(*window);
+    field->setFocus(Qt::OtherFocusReason);
+    const auto *counter = field->findChild<NoteCounter *>();
+
+    // Line by line as typed, the cursor always in sight above the counter's strip.
+    for (int line = 1; line <= 8; ++line) {
+        if (line > 1)
+            QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClicks(field, QString("line %1").arg(line));
+        QCoreApplication::sendPostedEvents();
+        QVERIFY2(field->viewport()->rect().contains(field->cursorRect()),
+                 qPrintable(QString("line %1").arg(line)));
+        QVERIFY(!counter->area().intersects(field->viewport()->geometry()));
+    }
+    QCOMPARE(field->height(), 100);
+    QVERIFY(field->verticalScrollBar()->isVisible());
+    // The last line whole in the viewport, above the strip.
+    const QTextBlock last = field->document()->lastBlock();
+    const QRectF block = field->document()->documentLayout()->blockBoundingRect(last).translated(
+        0, -field->verticalScrollBar()->value());
+    QVERIFY2(block.bottom() <= field->viewport()->height(),
+             qPrintable(QString("%1 > %2").arg(block.bottom()).arg(field->viewport()->height())));
+    QVERIFY(counter->area().top() > field->viewport()->geometry().bottom());
+    QCOMPARE(counter->text(), QString("55 / 255"));
+    // Beside the scroll bar the count is still drawn, left of it.
+    const QImage shot = field->grab().toImage();
+    const QColor page = field->viewport()->palette().color(QPalette::Base);
+    const QRect bar(field->verticalScrollBar()->mapTo(field, QPoint(0, 0)),
+                    field->verticalScrollBar()->size());
+    int inked = 0;
+    const QRect strip = counter->area();
+    for (int y = strip.top(); y <= strip.bottom(); ++y) {
+        for (int x = strip.left(); x < bar.left(); ++x)
+            inked += shot.pixelColor(x, y) != page;
+    }
+    QVERIFY2(inked > 10, qPrintable(QString::number(inked)));
+
+    // Up to the first line and down again: the cursor never goes under the count.
+    QTest::keyClick(field, Qt::Key_Home, Qt::ControlModifier);
+    for (int line = 1; line < 8; ++line) {
+        QTest::keyClick(field, Qt::Key_Down);
+        QVERIFY(field->viewport()->rect().contains(field->cursorRect()));
+    }
+
+    // Settled: nothing more to lay out, however long the field is left alone, and a resize of
+    // the window settles as well.
+    LayoutEvents events(field);
+    for (int round = 0; round < 5; ++round)
+        QCoreApplication::processEvents();
+    QCOMPARE(events.count, 0);
+    window->resize(420, 400);
+    for (int round = 0; round < 5; ++round)
+        QCoreApplication::processEvents();
+    events.count = 0;
+    for (int round = 0; round < 5; ++round)
+        QCoreApplication::processEvents();
+    QCOMPARE(events.count, 0);
+    QVERIFY(field->viewport()->rect().contains(field->cursorRect()));
 }
 
 QTEST_MAIN(TestWindow)

@@ -1,15 +1,14 @@
 // The note field's counter: see note_counter.h.
 #include "note_counter.h"
 
+#include "note_field.h"
 #include "note_text.h"
 #include "paint_over.h"
 #include "row_colours.h"
 
 #include <QEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFrame>
-#include <QTextEdit>
+#include <QScrollBar>
 
 namespace {
 
@@ -21,7 +20,7 @@ int counted(const QString &plain)
 
 } // namespace
 
-NoteCounter::NoteCounter(QTextEdit *field)
+NoteCounter::NoteCounter(NoteField *field)
     : QObject(field), field_(field), description_(field->accessibleDescription())
 {
     field_->installEventFilter(this);
@@ -35,45 +34,33 @@ QFont NoteCounter::counter_font() const
     return font;
 }
 
-int NoteCounter::strip_height() const
+int NoteCounter::wanted_height() const
 {
+    if (!showing_)
+        return 0;
     const QFontMetrics metrics(counter_font());
     return metrics.height() + metrics.height() / 3;
-}
-
-void NoteCounter::keep_margins(const QMargins &margins)
-{
-    margins_ = margins;
-    field_->setContentsMargins(margins);
 }
 
 QRect NoteCounter::area() const
 {
     if (!showing_)
         return QRect();
-    // Below the text's viewport and inside the field's own border, which the frame draws around
-    // the viewport alone while the strip takes its margin.
     const QRect inside = field_->contentsRect();
-    const int border = field_->frameWidth();
-    return QRect(border, inside.bottom() + 1, field_->width() - 2 * border,
-                 field_->height() - border - (inside.bottom() + 1));
+    const int top = field_->viewport()->geometry().bottom() + 1;
+    return QRect(inside.left(), top, inside.width(), inside.bottom() + 1 - top);
 }
 
 void NoteCounter::follow_text()
 {
     const QString plain = field_->toPlainText();
-    const bool show = !plain.isEmpty();
-    if (show != showing_) {
-        showing_ = show;
-        // The field's height stays as it is: the text's viewport gives up the strip. The frame
-        // keeps its own width in the same margins.
-        QMargins margins = field_->contentsMargins();
-        margins.setBottom(margins.bottom() + (show ? strip_height() : -strip_height()));
-        keep_margins(margins);
-    }
+    showing_ = !plain.isEmpty();
+    // Only when the counter comes or goes, or the font changed: never in answer to the
+    // layout itself, which the margin would set going round again.
+    field_->set_strip_height(wanted_height());
     // The count for a screen reader, without an announcement at every key.
     QString description = description_;
-    if (show) {
+    if (showing_) {
         const int count = counted(plain);
         description = QStringLiteral("%1 из %2 символов%3")
                           .arg(count)
@@ -105,15 +92,13 @@ QString NoteCounter::text() const
 
 bool NoteCounter::eventFilter(QObject *watched, QEvent *event)
 {
-    // The frame sets its margins anew whenever it is polished or restyled, without the strip.
-    if (event->type() == QEvent::ContentsRectChange && watched == field_ && showing_ &&
-        field_->contentsMargins() != margins_) {
-        QMargins margins = field_->contentsMargins();
-        margins.setBottom(margins.bottom() + strip_height());
-        keep_margins(margins);
+    if (watched != field_)
+        return false;
+    if (event->type() == QEvent::FontChange) {
+        field_->set_strip_height(wanted_height());
         return false;
     }
-    if (event->type() != QEvent::Paint || painting_ || watched != field_ || !showing_)
+    if (event->type() != QEvent::Paint || painting_ || !showing_)
         return false;
     // The field paints its frame first; the counter goes into the strip below the text.
     paint_over::widget_first(watched, event, painting_);
@@ -125,28 +110,23 @@ void NoteCounter::paint()
 {
     const QString plain = field_->toPlainText();
     const QString shown = text_for(plain);
-    if (shown.isEmpty())
+    const QRect strip = area();
+    if (shown.isEmpty() || strip.isEmpty())
         return;
     QPainter painter(field_);
-    const QRect strip = area();
-    // The strip continues the text's page, and the field's border runs round both again.
-    painter.fillRect(strip, field_->viewport()->palette().color(QPalette::Base));
-    QStyleOptionFrame frame;
-    frame.initFrom(field_);
-    frame.rect = field_->rect();
-    frame.frameShape = field_->frameShape();
-    frame.lineWidth = field_->lineWidth();
-    frame.midLineWidth = field_->midLineWidth();
-    if (field_->frameShadow() == QFrame::Sunken)
-        frame.state |= QStyle::State_Sunken;
-    else if (field_->frameShadow() == QFrame::Raised)
-        frame.state |= QStyle::State_Raised;
-    field_->style()->drawControl(QStyle::CE_ShapedFrame, &frame, &painter, field_);
+    // The strip continues the text's page; the field's border already runs round both.
+    const QPalette &page = field_->viewport()->palette();
+    painter.fillRect(strip, page.color(QPalette::Base));
     const QFont font = counter_font();
     painter.setFont(font);
-    painter.setPen(is_over(plain) ? row_colours::over_limit(field_->palette())
-                                  : field_->palette().color(QPalette::PlaceholderText));
+    painter.setPen(is_over(plain) ? row_colours::over_limit(page) : row_colours::quiet_text(page));
     const int margin = QFontMetrics(font).height() / 3;
-    painter.drawText(strip.adjusted(margin, 0, -margin, -margin / 2),
-                     Qt::AlignRight | Qt::AlignVCenter, shown);
+    // Where a style runs the vertical scroll bar down past the text, the count keeps left of it.
+    QRect room = strip.adjusted(margin, 0, -margin, -margin / 2);
+    const QScrollBar *bar = field_->verticalScrollBar();
+    // The bar lives in a container of the scroll area's; its place in the field's terms.
+    const QRect bar_rect(bar->mapTo(field_, QPoint(0, 0)), bar->size());
+    if (bar->isVisible() && bar_rect.intersects(strip))
+        room.setRight(qMin(room.right(), bar_rect.left() - margin));
+    painter.drawText(room, Qt::AlignRight | Qt::AlignVCenter, shown);
 }

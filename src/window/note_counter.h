@@ -1,24 +1,23 @@
 // The room left in the note field: "200 / 255" painted in its lower right corner while it holds
 // text, counted as the add command counts, in the error colour past the limit. While it shows,
-// the field keeps a strip at its foot for it, so it never covers the text, and a screen reader
-// finds the count in the field's description.
+// the field gives it a strip at its foot below the text's viewport, so it never covers the
+// text, and a screen reader finds the count in the field's description.
 #pragma once
 
 #include <QFont>
-#include <QMargins>
 #include <QObject>
 #include <QRect>
 #include <QString>
 
-class QTextEdit;
+class NoteField;
 
 class NoteCounter : public QObject
 {
     Q_OBJECT
 
 public:
-    // Paints on field's viewport; the counter is a child of field.
-    explicit NoteCounter(QTextEdit *field);
+    // Paints on field below its viewport; the counter is a child of field.
+    explicit NoteCounter(NoteField *field);
 
     // The counter for a field holding plain: empty for an empty field.
     static QString text_for(const QString &plain);
@@ -27,7 +26,8 @@ public:
 
     // What the field shows now.
     QString text() const;
-    // Where the counter is drawn, in the field's coordinates: below its viewport.
+    // The strip the counter is drawn in, in the field's coordinates: below its viewport,
+    // inside its border. Empty while the field is empty.
     QRect area() const;
 
 protected:
@@ -36,13 +36,12 @@ protected:
 private:
     void paint();
     void follow_text();
-    void keep_margins(const QMargins &margins);
-    int strip_height() const;
+    // The strip's height for the field's font now.
+    int wanted_height() const;
     QFont counter_font() const;
 
-    QTextEdit *field_;
+    NoteField *field_;
     QString description_; // the field's own accessible description
     bool painting_ = false;
     bool showing_ = false;
-    QMargins margins_; // what the field's margins were set to, strip included
 };

@@ -6,6 +6,7 @@
 #include "list_status.h"
 #include "note_text.h"
 #include "paint_over.h"
+#include "row_colours.h"
 
 #include <QAccessible>
 #include <QContextMenuEvent>
@@ -226,7 +227,7 @@ bool NoteList::paint_empty_text(QObject *viewport, QEvent *event)
 
     auto *widget = static_cast<QWidget *>(viewport);
     QPainter painter(widget);
-    painter.setPen(widget->palette().color(QPalette::PlaceholderText));
+    painter.setPen(row_colours::quiet_text(widget->palette()));
     const QFontMetrics metrics = widget->fontMetrics();
     const int margin = metrics.height();
     const QRect room = widget->rect().adjusted(margin, margin, -margin, -margin);

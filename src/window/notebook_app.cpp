@@ -4,11 +4,12 @@
 #include "failure_text.h"
 #include "list_status.h"
 #include "memory_room.h"
-#include "note_counter.h"
 #include "note_dialogs.h"
+#include "note_field.h"
 #include "note_list.h"
 #include "note_text.h"
 #include "search_advice.h"
+#include "status_line.h"
 #include "table_filler.h"
 
 #include <QApplication>
@@ -23,7 +24,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
-#include <QStatusBar>
 #include <QTableWidget>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -70,14 +70,13 @@ NotebookApp::NotebookApp(const QString &database_path, QWidget *parent)
     setCentralWidget(central_widget);
     layout = new QVBoxLayout(central_widget);
 
-    note_input = new QTextEdit(central_widget);
+    note_input = new NoteField(central_widget);
     note_input->setObjectName(QStringLiteral("note_input"));
     note_input->setPlaceholderText(QStringLiteral("Введите заметку (до 255 символов)"));
     note_input->setFixedHeight(100);
     note_input->setAccessibleName(QStringLiteral("Новая заметка"));
     // Tab moves on to the buttons, as in any form; a note has no use for tab characters.
     note_input->setTabChangesFocus(true);
-    new NoteCounter(note_input);
     layout->addWidget(note_input);
 
     button_layout = new QHBoxLayout;
@@ -138,9 +137,7 @@ NotebookApp::NotebookApp(const QString &database_path, QWidget *parent)
     layout->addLayout(action_layout);
 
     // Below the rows, outside the central widget: what was done, and how many notes are listed.
-    count_label = new QLabel(statusBar());
-    count_label->setObjectName(QStringLiteral("count_label"));
-    statusBar()->addPermanentWidget(count_label);
+    status = new StatusLine(statusBar());
 
     add_shortcuts();
 
@@ -250,8 +247,8 @@ void NotebookApp::show_count(bool search_result)
         total_notes = listed;
     // After a change the list shows every note while the field still holds a search.
     const bool search_set_aside = !search_result && !search_input->text().trimmed().isEmpty();
-    count_label->setText(search_set_aside ? list_status::everything_listed(total_notes)
-                                          : list_status::count(listed, total_notes, search_result));
+    status->set_count(search_set_aside ? list_status::everything_listed(total_notes)
+                                       : list_status::count(listed, total_notes, search_result));
 }
 
 void NotebookApp::set_search_failure(const QString &message)
@@ -291,7 +288,7 @@ void NotebookApp::add_note()
         return;
     }
     note_input->clear();
-    statusBar()->clearMessage();
+    status->clear_message();
     load_notes();
     list->show_from_top();
 }
@@ -354,7 +351,7 @@ void NotebookApp::edit_selected_note()
                 break;
             }
             history.note_edited(id, before->note, text);
-            statusBar()->showMessage(UndoHistory::edited_message());
+            status->show_message(UndoHistory::edited_message());
             break;
         } catch (const db::Error &error) {
             // The list is unchanged, so the prompt comes back over it at once.
@@ -398,7 +395,7 @@ void NotebookApp::delete_note()
     // A note another copy deleted first is gone all the same, but not by this window's hand.
     if (deleted) {
         history.note_deleted(*deleted);
-        statusBar()->showMessage(UndoHistory::deleted_message());
+        status->show_message(UndoHistory::deleted_message());
     }
     load_notes();
 }
@@ -412,7 +409,7 @@ void NotebookApp::undo_change()
         report_failure(QStringLiteral("Не удалось вернуть заметку!"), error);
         return;
     }
-    statusBar()->showMessage(UndoHistory::undone_message(undone));
+    status->show_message(UndoHistory::undone_message(undone));
     if (undone.outcome != UndoHistory::Outcome::nothing)
         load_notes();
 }

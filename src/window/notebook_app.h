@@ -11,6 +11,7 @@
 
 class NoteList;
 class QLabel;
+class StatusLine;
 class TableFiller;
 class QHBoxLayout;
 class QLineEdit;
@@ -83,8 +84,8 @@ private:
     NoteList *list = nullptr;
     // Fills the table, keeping the items of removed rows for the next longer result.
     std::unique_ptr<TableFiller> filler;
-    // The status bar's permanent count of the notes listed.
-    QLabel *count_label = nullptr;
+    // The status bar: what was just done, and how many notes are listed.
+    StatusLine *status = nullptr;
     // How many notes the last full list held: the count a search is out of.
     std::int64_t total_notes = 0;
     UndoHistory history;

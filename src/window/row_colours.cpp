@@ -121,9 +121,17 @@ QColor focus_frame(const QPalette &palette)
 
 QColor over_limit(const QPalette &palette)
 {
-    // A little over 3:1, since small glyphs are drawn with softened edges and their strongest
-    // pixels fall just short of the pen's colour.
-    return with_contrast(error_red, palette.color(QPalette::Base), 3.3);
+    // Small text: 4.5:1, a little over since small glyphs are drawn with softened edges and
+    // their strongest pixels fall just short of the pen's colour.
+    return with_contrast(error_red, palette.color(QPalette::Base), 4.8);
+}
+
+QColor quiet_text(const QPalette &palette)
+{
+    // Qt's own placeholder colour is the text's at half opacity: judged as it lands on the page.
+    const QColor base = palette.color(QPalette::Base);
+    const QColor placeholder = palette.color(QPalette::PlaceholderText);
+    return with_contrast(mixed(base, placeholder, placeholder.alphaF()), base, 4.8);
 }
 
 } // namespace row_colours

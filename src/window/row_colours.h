@@ -1,7 +1,7 @@
 // The colours a row of the note list and the keyboard's marks are drawn in, worked out in one
 // place from the palette: the muted selection of a list without the focus, the tint under a
-// search hit, the focus frame and the over-limit counter, each with the contrast it needs
-// against what it is drawn on, in light and dark palettes alike.
+// search hit, the focus frame, the counter and the empty list's explanation, each with the
+// contrast it needs against what it is drawn on, in light and dark palettes alike.
 #pragma once
 
 #include <QColor>
@@ -38,7 +38,11 @@ QColor hit_tint(const QColor &background, const QColor &text, const QColor &high
 // window around it.
 QColor focus_frame(const QPalette &palette);
 
-// The counter's colour past the limit: red, at least 3:1 against the field.
+// The counter's colour past the limit: red, at least 4.5:1 against the field's page.
 QColor over_limit(const QPalette &palette);
+
+// Quiet text on a page (the counter, the empty list's explanation): the palette's placeholder
+// colour, or the nearest shade of it that reads at 4.5:1 against the page.
+QColor quiet_text(const QPalette &palette);
 
 } // namespace row_colours

@@ -44,12 +44,12 @@ UndoHistory::Undone UndoHistory::undo(db::Connection &conn)
 
 QString UndoHistory::deleted_message()
 {
-    return QStringLiteral("Заметка удалена. Ctrl+Z — вернуть");
+    return QStringLiteral("Заметка удалена. Ctrl+Z в списке — вернуть её");
 }
 
 QString UndoHistory::edited_message()
 {
-    return QStringLiteral("Заметка изменена. Ctrl+Z — вернуть прежний текст");
+    return QStringLiteral("Заметка изменена. Ctrl+Z в списке — вернуть прежний текст");
 }
 
 QString UndoHistory::undone_message(const Undone &undone)

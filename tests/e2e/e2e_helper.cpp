@@ -4,14 +4,20 @@
 //   e2e_helper shot FILE [WINDOW]   saves a screenshot of the window, or the screen, as PNG
 //   e2e_helper tinted FILE X Y W H  counts the light, coloured pixels in that rectangle of a
 //                                   screenshot: the tint under a search hit, not plain text
+//   e2e_helper offer FILE           holds FILE's text on the clipboard, as a program the user
+//                                   copied from does, until another program takes it over
+//   e2e_helper clipboard            prints the clipboard's text
 //   e2e_helper root-property NAME VALUE
 //                                   sets a text property of the root window (xprop's -set
 //                                   is lost when the server resets as its client leaves)
+#include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QRect>
 #include <QScreen>
+#include <QTimer>
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -154,6 +160,30 @@ int screenshot(int argc, char *argv[], const char *file, unsigned long window)
     return shot.save(QString::fromLocal8Bit(file), "PNG") ? 0 : 1;
 }
 
+int offer(int argc, char *argv[], const char *file)
+{
+    QGuiApplication app(argc, argv);
+    QFile text(QString::fromLocal8Bit(file));
+    if (!text.open(QIODevice::ReadOnly))
+        return 1;
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QString::fromUtf8(text.readAll()));
+    // Serving the text needs the event loop; it ends when the text is replaced, or after a
+    // minute in case nobody ever copies anything.
+    QObject::connect(clipboard, &QClipboard::dataChanged, &app, &QGuiApplication::quit);
+    QTimer::singleShot(60000, &app, &QGuiApplication::quit);
+    std::printf("offered\n");
+    std::fflush(stdout);
+    return app.exec();
+}
+
+int print_clipboard(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    std::fputs(QGuiApplication::clipboard()->text().toUtf8().constData(), stdout);
+    return 0;
+}
+
 int tinted(const char *file, const QRect &area)
 {
     const QImage image(QString::fromLocal8Bit(file));
@@ -199,10 +229,14 @@ int main(int argc, char *argv[])
         return close_window(std::strtoul(argv[2], nullptr, 0));
     if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "shot") == 0)
         return screenshot(argc, argv, argv[2], argc == 4 ? std::strtoul(argv[3], nullptr, 0) : 0);
+    if (argc == 3 && std::strcmp(argv[1], "offer") == 0)
+        return offer(argc, argv, argv[2]);
+    if (argc == 2 && std::strcmp(argv[1], "clipboard") == 0)
+        return print_clipboard(argc, argv);
     if (argc == 7 && std::strcmp(argv[1], "tinted") == 0)
         return tinted(argv[2], QRect(std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
                                      std::atoi(argv[6])));
     std::fprintf(stderr, "usage: e2e_helper type TEXT | close WINDOW | shot FILE [WINDOW] | "
-                         "tinted FILE X Y W H\n");
+                         "offer FILE | clipboard | tinted FILE X Y W H\n");
     return 2;
 }

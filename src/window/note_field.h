@@ -1,0 +1,26 @@
+// The note field: a QTextEdit whose text stops short of a strip at its foot while the counter
+// shows there, so no line of text and never the cursor goes under the count.
+#pragma once
+
+#include <QTextEdit>
+
+class NoteCounter;
+
+class NoteField : public QTextEdit
+{
+    Q_OBJECT
+
+public:
+    explicit NoteField(QWidget *parent = nullptr);
+
+    NoteCounter *counter() const { return counter_; }
+
+    // Gives height pixels at the foot of the field to the counter; 0 gives them back to the
+    // text. The scroll area lays its viewport out once for the new margin, whatever its style
+    // and scroll bars do, so the field settles at once.
+    void set_strip_height(int height);
+    int strip_height() const;
+
+private:
+    NoteCounter *counter_;
+};

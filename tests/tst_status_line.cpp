@@ -1,0 +1,188 @@
+// The status bar: what was done and how many notes are listed share its width without
+// running into each other, and a text too long for its room is shortened at a word boundary
+// with its whole wording kept for the tooltip and a screen reader.
+#include "test_support.h"
+#include "window/list_status.h"
+#include "window/notebook_app.h"
+#include "window/status_line.h"
+#include "window/undo_history.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QScopeGuard>
+#include <QStatusBar>
+#include <QTest>
+
+class TestStatusLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void shortened_at_a_word_boundary_data();
+    void shortened_at_a_word_boundary();
+    void message_and_count_fit_data();
+    void message_and_count_fit();
+    void undo_hint_says_where_it_acts();
+};
+
+void TestStatusLine::shortened_at_a_word_boundary_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("fits"); // the widest text the room is made for
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("fits whole") << "Заметка удалена"
+                                << "Заметка удалена"
+                                << "Заметка удалена";
+    QTest::newRow("last word dropped") << "Заметка удалена совсем"
+                                       << "Заметка удалена…"
+                                       << "Заметка удалена…";
+    QTest::newRow("never mid-word") << "Заметка удалена совсем"
+                                    << "Заметка удалена сов…"
+                                    << "Заметка удалена…";
+    QTest::newRow("punctuation before the cut goes") << "Заметка удалена. Ctrl+Z — вернуть"
+                                                     << "Заметка удалена. Ctrl+Z —…"
+                                                     << "Заметка удалена. Ctrl+Z…";
+    QTest::newRow("a comma too") << "Найдено, и ещё"
+                                 << "Найдено, и…"
+                                 << "Найдено, и…";
+    QTest::newRow("one word too long: cut where it must be") << "Превеликодушнейший"
+                                                             << "Превели…"
+                                                             << "Превели…";
+}
+
+void TestStatusLine::shortened_at_a_word_boundary()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, fits);
+    QFETCH(QString, shown);
+    const QFontMetrics metrics(QApplication::font());
+    const int width = metrics.horizontalAdvance(fits);
+    const QString got = StatusLine::shortened(text, metrics, width);
+    QVERIFY(metrics.horizontalAdvance(got) <= width);
+    // A single word too long for the room: how much of it fits is the font's business.
+    if (!text.contains(' ')) {
+        QVERIFY(got.endsWith(QChar(0x2026)));
+        QVERIFY(text.startsWith(got.chopped(1)));
+        return;
+    }
+    QCOMPARE(got, shown);
+}
+
+void TestStatusLine::message_and_count_fit_data()
+{
+    QTest::addColumn<int>("point_size");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("count");
+
+    const QStringList messages = {
+        UndoHistory::deleted_message(),
+        UndoHistory::edited_message(),
+        UndoHistory::undone_message({UndoHistory::Outcome::nothing, QString()}),
+        UndoHistory::undone_message({UndoHistory::Outcome::note_restored, QString(60, 'W')}),
+        UndoHistory::undone_message({UndoHistory::Outcome::id_taken, QString()}),
+        UndoHistory::undone_message({UndoHistory::Outcome::text_replaced, QString()}),
+    };
+    const QStringList counts = {list_status::count(55620, 100000, true),
+                                list_status::everything_listed(100000)};
+    for (const int point_size : {0, 12}) {
+        for (const int width : {800, 500}) {
+            for (int m = 0; m < messages.size(); ++m) {
+                for (int c = 0; c < counts.size(); ++c)
+                    QTest::addRow("%d pt, %d px, message %d, count %d", point_size, width, m, c)
+                        << point_size << width << messages[m] << counts[c];
+            }
+        }
+    }
+}
+
+namespace {
+
+// Where a label's text stands: QLabel draws a single line from its left edge.
+QRect text_rect(const QLabel *label)
+{
+    const int width = label->fontMetrics().horizontalAdvance(label->text());
+    return QRect(label->geometry().topLeft(), QSize(width, label->height()));
+}
+
+// shown is whole, or a beginning of whole up to a word's end followed by "…", whose whole
+// wording the label keeps for its tooltip and a screen reader.
+void verify_whole_or_shortened(const QLabel *label, const QString &whole)
+{
+    const QString shown = label->text();
+    QCOMPARE(label->accessibleName(), whole);
+    if (shown == whole) {
+        QVERIFY(label->toolTip().isEmpty());
+        return;
+    }
+    QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+    const QString head = shown.chopped(1);
+    QVERIFY2(whole.startsWith(head), qPrintable(shown));
+    const QChar next = whole.at(head.size());
+    QVERIFY2(!next.isLetterOrNumber(), qPrintable(shown + " | " + whole));
+    QCOMPARE(label->toolTip(), whole);
+    // The tooltip stands for the text, not for a description of it.
+    QVERIFY(!label->accessibleDescription().isEmpty());
+}
+
+} // namespace
+
+void TestStatusLine::message_and_count_fit()
+{
+    QFETCH(int, point_size);
+    QFETCH(int, width);
+    QFETCH(QString, message);
+    QFETCH(QString, count);
+    const QFont font = QApplication::font();
+    auto restore = qScopeGuard([&] { QApplication::setFont(font); });
+    if (point_size > 0) {
+        QFont larger = font;
+        larger.setPointSize(point_size);
+        QApplication::setFont(larger);
+    }
+    test::TempNotebook notebook;
+    NotebookApp window(notebook.path());
+    window.resize(width, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *status = window.findChild<StatusLine *>();
+    status->set_count(count);
+    status->show_message(message);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+
+    const auto *shown_message = window.findChild<QLabel *>("status_message");
+    const auto *shown_count = window.findChild<QLabel *>("count_label");
+    QVERIFY(shown_message && shown_count);
+    QCOMPARE(status->message(), message);
+    verify_whole_or_shortened(shown_message, message);
+    verify_whole_or_shortened(shown_count, count);
+    // Each text within its own label, and the two apart.
+    QVERIFY(text_rect(shown_message).right() <= shown_message->geometry().right());
+    QVERIFY(text_rect(shown_count).right() <= shown_count->geometry().right());
+    QVERIFY2(!text_rect(shown_message).intersects(text_rect(shown_count)),
+             qPrintable(shown_message->text() + " | " + shown_count->text()));
+    // Both inside the bar.
+    QVERIFY(window.statusBar()->rect().contains(text_rect(shown_count)));
+    // At the window's own width the count of a search stays whole beside any message.
+    if (width == 800 && count.startsWith("Найдено"))
+        QCOMPARE(shown_count->text(), count);
+
+    // Without a message the count has the bar to itself again.
+    status->clear_message();
+    QCoreApplication::processEvents();
+    QCOMPARE(shown_message->text(), QString());
+    if (width == 800)
+        QCOMPARE(shown_count->text(), count);
+}
+
+void TestStatusLine::undo_hint_says_where_it_acts()
+{
+    // In the text fields Ctrl+Z is their own undo; the hint sends the user to the list.
+    for (const QString &hint : {UndoHistory::deleted_message(), UndoHistory::edited_message()})
+        QVERIFY2(hint.contains("Ctrl+Z в списке"), qPrintable(hint));
+}
+
+QTEST_MAIN(TestStatusLine)
+#include "tst_status_line.moc"
