@@ -390,70 +390,129 @@ bool update_note_text(Connection &conn, std::int64_t id, const QString &note)
     return changed_or_gone(conn, id);
 }
 
-void delete_note(Connection &conn, std::int64_t id)
+namespace {
+
+// The note's text as stored now, read inside the caller's transaction; unset when it is gone.
+Value stored_text(Connection &conn, std::int64_t id)
 {
+    auto statement = conn.cached("SELECT note FROM notes WHERE id = ?");
+    statement->bind(1, id);
+    return statement->step() ? statement->column_value(0) : Value();
+}
+
+// The one update statement of the notebook, with value bound as it is given.
+template <typename Text> void write_text(Connection &conn, std::int64_t id, const Text &value)
+{
+    {
+        GrowthBound bound(conn);
+        auto statement = conn.cached("UPDATE notes SET note = ? WHERE id = ?");
+        statement->bind(1, value);
+        statement->bind(2, id);
+        statement->run();
+    }
+    // The row was there a moment ago, inside this transaction: a trigger ignored the write.
+    if (conn.changes() == 0)
+        refuse_unchanged();
+}
+
+} // namespace
+
+std::optional<StoredNote> delete_note(Connection &conn, std::int64_t id)
+{
+    WriteTransaction transaction(conn);
+    std::optional<StoredNote> deleted = read_stored_note(conn, id);
+    if (!deleted)
+        return std::nullopt;
     {
         GrowthBound bound(conn);
         auto statement = conn.cached("DELETE FROM notes WHERE id = ?");
         statement->bind(1, id);
         statement->run();
     }
-    // A note that is gone already (another copy deleted it) is what the user asked for.
-    changed_or_gone(conn, id);
+    if (conn.changes() == 0)
+        refuse_unchanged();
+    transaction.commit();
+    return deleted;
 }
 
-std::optional<NoteRow> read_note(Connection &conn, std::int64_t id)
+TextChange edit_note_text(Connection &conn, std::int64_t id, const Value &expected,
+                          const QString &note)
+{
+    WriteTransaction transaction(conn);
+    TextChange change;
+    change.before = stored_text(conn, id);
+    if (!change.before.is_set()) {
+        change.result = TextChange::Result::gone;
+        return change;
+    }
+    if (!change.before.same_as(expected)) {
+        change.result = TextChange::Result::replaced;
+        return change;
+    }
+    write_text(conn, id, note);
+    // What the engine made of the text (a column of another type converts it) is what an
+    // undo must find there.
+    change.after = stored_text(conn, id);
+    transaction.commit();
+    change.result = TextChange::Result::changed;
+    return change;
+}
+
+std::optional<StoredNote> read_stored_note(Connection &conn, std::int64_t id)
 {
     auto statement = conn.cached("SELECT id, date, note FROM notes WHERE id = ?");
     statement->bind(1, id);
     if (!statement->step())
         return std::nullopt;
-    return NoteRow{statement->column_int64(0), statement->column_text(1),
-                   statement->column_text(2)};
+    return StoredNote{statement->column_int64(0), statement->column_value(1),
+                      statement->column_value(2)};
 }
 
-bool restore_note(Connection &conn, const NoteRow &note)
+std::optional<NoteRow> read_note(Connection &conn, std::int64_t id)
 {
+    const std::optional<StoredNote> stored = read_stored_note(conn, id);
+    if (!stored)
+        return std::nullopt;
+    return NoteRow{stored->id, stored->date.text(), stored->note.text()};
+}
+
+bool restore_note(Connection &conn, const StoredNote &note)
+{
+    WriteTransaction transaction(conn);
+    {
+        // Another note holds the number now; writing over it would lose someone's change.
+        auto taken = conn.cached("SELECT 1 FROM notes WHERE id = ?");
+        taken->bind(1, note.id);
+        if (taken->step())
+            return false;
+    }
     // The id was given out once, so AUTOINCREMENT's high-water mark already lies at or above
     // it: the next new note still gets a number never used before.
-    try {
+    {
         GrowthBound bound(conn);
         auto statement = conn.cached("INSERT INTO notes (id, date, note) VALUES (?, ?, ?)");
         statement->bind(1, note.id);
         statement->bind(2, note.date);
         statement->bind(3, note.note);
         statement->run();
-    } catch (const Error &error) {
-        // Another note holds the number now; writing over it would lose someone's change.
-        if (error.code() == SQLITE_CONSTRAINT_PRIMARYKEY)
-            return false;
-        throw;
     }
     if (conn.changes() == 0)
         refuse_unchanged();
+    transaction.commit();
     return true;
 }
 
-bool revert_note_text(Connection &conn, std::int64_t id, const QString &expected,
-                      const QString &previous)
+bool revert_note_text(Connection &conn, std::int64_t id, const Value &expected,
+                      const Value &previous)
 {
-    {
-        // The condition on the text makes the check and the write one statement, so a text
-        // another copy wrote in between is never overwritten.
-        GrowthBound bound(conn);
-        auto statement = conn.cached("UPDATE notes SET note = ? WHERE id = ? AND note = ?");
-        statement->bind(1, previous);
-        statement->bind(2, id);
-        statement->bind(3, expected);
-        statement->run();
-    }
-    if (conn.changes() > 0)
-        return true;
-    // Still holding the text it should, yet unchanged: a trigger in the file ignored the write.
-    const std::optional<NoteRow> now = read_note(conn, id);
-    if (now && now->note == expected)
-        refuse_unchanged();
-    return false;
+    WriteTransaction transaction(conn);
+    // Compared here, byte for byte, rather than in SQL, where the column's collation would
+    // decide what counts as the same text.
+    if (!stored_text(conn, id).same_as(expected))
+        return false;
+    write_text(conn, id, previous);
+    transaction.commit();
+    return true;
 }
 
 } // namespace db

@@ -56,25 +56,58 @@ std::vector<std::pair<QString, std::int64_t>> words_beginning(Connection &conn,
 // the index.
 std::int64_t count_matches(Connection &conn, const QString &query);
 
-// Each change below is its own transaction, committed when the call returns. A change that ran
-// but stored nothing (a trigger in the file ignored it) throws Error with Cause::refused.
+// A note as stored: each value with its type and bytes, so that a change taken back writes
+// exactly what was there.
+struct StoredNote
+{
+    std::int64_t id = 0;
+    Value date;
+    Value note;
+};
+
+// Each change below is its own transaction, committed when the call returns. A change that
+// reads what it replaces reads it inside that transaction, after the write lock is taken, so
+// no other copy of the program can change it in between. A change that ran but stored nothing
+// (a trigger in the file ignored it) throws Error with Cause::refused.
 std::int64_t insert_note(Connection &conn, const QString &date, const QString &note);
 // False when there is no note with that id (another copy of the program deleted it).
 bool update_note_text(Connection &conn, std::int64_t id, const QString &note);
-// Deleting a note that is gone already is no failure.
-void delete_note(Connection &conn, std::int64_t id);
+// The note as it was deleted, or nothing when it was gone already (another copy deleted it).
+std::optional<StoredNote> delete_note(Connection &conn, std::int64_t id);
 
-// The note with that id as stored, read before it is deleted so that the delete can be taken
-// back; nothing when there is no such note.
+// What an edit that knows the text its user started from did.
+struct TextChange
+{
+    enum class Result {
+        changed,  // written: before is what the note held, after what it holds now
+        gone,     // there is no such note: nothing written
+        replaced, // the note no longer holds what the user started from: nothing written,
+                  // before is what it holds now
+    };
+    Result result = Result::gone;
+    Value before;
+    Value after;
+};
+// Writes note as the text of the note id, only while the note still holds expected, the value
+// read when the user began to edit it (unset when it was not there then).
+TextChange edit_note_text(Connection &conn, std::int64_t id, const Value &expected,
+                          const QString &note);
+
+// The note with that id as stored, with its values' types and bytes; nothing when there is no
+// such note.
+std::optional<StoredNote> read_stored_note(Connection &conn, std::int64_t id);
+// The same, as the list shows it.
 std::optional<NoteRow> read_note(Connection &conn, std::int64_t id);
 
 // Taking a change back, each its own transaction like the changes themselves.
-// Puts a deleted note back under its own id and date stamp; its trigger puts it back into the
-// index. False, with nothing written, when a note with that id exists again.
-bool restore_note(Connection &conn, const NoteRow &note);
-// Writes previous back over the text the note holds, expected. False, with nothing written,
-// when the note no longer holds expected: another copy changed or deleted it meanwhile.
-bool revert_note_text(Connection &conn, std::int64_t id, const QString &expected,
-                      const QString &previous);
+// Puts a deleted note back under its own id and date stamp, with its exact values; its trigger
+// puts it back into the index. False, with nothing written, when a note with that id exists
+// again.
+bool restore_note(Connection &conn, const StoredNote &note);
+// Writes previous back as the note's text while the note holds exactly expected (the value an
+// edit stored). False, with nothing written, when it holds anything else or is gone: another
+// copy changed or deleted it meanwhile.
+bool revert_note_text(Connection &conn, std::int64_t id, const Value &expected,
+                      const Value &previous);
 
 } // namespace db

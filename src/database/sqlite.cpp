@@ -7,12 +7,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
-#include <thread>
-
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <thread>
 
 namespace db {
 
@@ -20,8 +20,7 @@ Error::Error(int code, const std::string &message) : Error(code, message, cause_
 
 Error::Error(int code, const std::string &message, Cause cause)
     : std::runtime_error(message), code_(code), cause_(cause)
-{
-}
+{}
 
 Cause Error::cause_of_code(int code)
 {
@@ -81,6 +80,33 @@ void Statement::bind(int index, const QString &text)
         conn_.fail();
 }
 
+void Statement::bind(int index, const Value &value)
+{
+    int rc = SQLITE_OK;
+    switch (value.type_) {
+    case SQLITE_INTEGER:
+        rc = sqlite3_bind_int64(stmt_, index, static_cast<sqlite3_int64>(value.integer_));
+        break;
+    case SQLITE_FLOAT:
+        rc = sqlite3_bind_double(stmt_, index, value.real_);
+        break;
+    case SQLITE_TEXT:
+        // The bytes as they were, valid UTF-8 or not: the engine stores text without looking.
+        rc = sqlite3_bind_text64(stmt_, index, value.bytes_.data(), value.bytes_.size(),
+                                 SQLITE_TRANSIENT, SQLITE_UTF8);
+        break;
+    case SQLITE_BLOB:
+        rc = sqlite3_bind_blob64(stmt_, index, value.bytes_.data(), value.bytes_.size(),
+                                 SQLITE_TRANSIENT);
+        break;
+    default:
+        rc = sqlite3_bind_null(stmt_, index);
+        break;
+    }
+    if (rc != SQLITE_OK)
+        conn_.fail();
+}
+
 void Statement::bind(int index, std::int64_t value)
 {
     if (sqlite3_bind_int64(stmt_, index, static_cast<sqlite3_int64>(value)) != SQLITE_OK)
@@ -127,6 +153,88 @@ std::string_view Statement::column_utf8(int column) const
     return std::string_view(text, static_cast<std::size_t>(size));
 }
 
+Value Statement::column_value(int column) const
+{
+    Value value;
+    value.set_ = true;
+    value.type_ = sqlite3_column_type(stmt_, column);
+    switch (value.type_) {
+    case SQLITE_INTEGER:
+        value.integer_ = sqlite3_column_int64(stmt_, column);
+        break;
+    case SQLITE_FLOAT:
+        value.real_ = sqlite3_column_double(stmt_, column);
+        break;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        // Read as a blob, text is its bytes unconverted.
+        const auto *bytes = static_cast<const char *>(sqlite3_column_blob(stmt_, column));
+        const int size = sqlite3_column_bytes(stmt_, column);
+        if (size > 0)
+            value.bytes_.assign(bytes, static_cast<std::size_t>(size));
+        break;
+    }
+    default:
+        break;
+    }
+    return value;
+}
+
+Value Value::of_text(const QString &text)
+{
+    Value value;
+    value.set_ = true;
+    value.type_ = SQLITE_TEXT;
+    value.bytes_ = text.toStdString();
+    return value;
+}
+
+bool Value::same_as(const Value &other) const
+{
+    if (set_ != other.set_ || type_ != other.type_)
+        return false;
+    switch (type_) {
+    case SQLITE_INTEGER:
+        return integer_ == other.integer_;
+    case SQLITE_FLOAT:
+        return std::memcmp(&real_, &other.real_, sizeof real_) == 0;
+    default:
+        return bytes_ == other.bytes_;
+    }
+}
+
+QString Value::text() const
+{
+    switch (type_) {
+    case SQLITE_INTEGER:
+        return QString::number(integer_);
+    case SQLITE_FLOAT:
+        return QString::number(real_, 'g', 15);
+    default:
+        return text_from_utf8(bytes_);
+    }
+}
+
+WriteTransaction::WriteTransaction(Connection &conn) : conn_(conn)
+{
+    conn_.execute("BEGIN IMMEDIATE");
+}
+
+WriteTransaction::~WriteTransaction()
+{
+    // A failed statement may have rolled the transaction back already.
+    if (open_ && !sqlite3_get_autocommit(conn_.handle()))
+        sqlite3_exec(conn_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void WriteTransaction::commit()
+{
+    // A reader of another connection can hold the commit back; it waits like any statement,
+    // and a commit that fails leaves the transaction to be rolled back.
+    conn_.execute("COMMIT");
+    open_ = false;
+}
+
 Connection::Connection(const QString &path)
 {
     const QByteArray name = path.toUtf8();
@@ -154,9 +262,9 @@ Connection::Connection(const QString &path)
     // interrupt a statement within milliseconds of its bound.
     sqlite3_progress_handler(db_, 4096, &Connection::on_progress, this);
     // Two copies of the program must not nap in step; any value but zero will do for xorshift.
-    jitter_state_ = static_cast<std::uint32_t>(
-                        std::chrono::steady_clock::now().time_since_epoch().count()) |
-                    1u;
+    jitter_state_ =
+        static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()) |
+        1u;
 }
 
 Connection::~Connection()
@@ -236,7 +344,8 @@ bool Connection::may_still_grow() const
     std::string directory = name;
     const std::size_t slash = directory.rfind('/');
     directory = slash == std::string::npos ? "." : directory.substr(0, slash + 1);
-    struct statvfs disk{};
+    struct statvfs disk
+    {};
     if (statvfs(directory.c_str(), &disk) != 0)
         return false;
     const auto free_bytes =
@@ -257,7 +366,8 @@ bool Connection::at_file_size_limit() const
         return false;
     constexpr off_t largest_write = 64 * 1024;
     for (const char *suffix : {"", "-journal", "-wal"}) {
-        struct stat file{};
+        struct stat file
+        {};
         const std::string path = std::string(name) + suffix;
         if (stat(path.c_str(), &file) == 0 &&
             static_cast<rlim_t>(file.st_size + largest_write) > limit.rlim_cur)

@@ -67,6 +67,33 @@ private:
     Cause cause_;
 };
 
+// A value as the engine held it in a row: its type and its bytes, whatever they are (text that
+// is not valid UTF-8, a BLOB, a number), kept so that it can be bound again unchanged.
+class Value
+{
+public:
+    // No value: the row was not there.
+    Value() = default;
+    // Text as this program binds it: UTF-8.
+    static Value of_text(const QString &text);
+
+    bool is_set() const { return set_; }
+    // The same type and the same bytes: a comparison that no collation or conversion of the
+    // file's can blur.
+    bool same_as(const Value &other) const;
+    // For the eye: the value read as text, as the list shows it.
+    QString text() const;
+
+private:
+    friend class Statement;
+
+    bool set_ = false;
+    int type_ = 0;      // SQLite's fundamental datatype
+    std::string bytes_; // of text or a BLOB
+    std::int64_t integer_ = 0;
+    double real_ = 0;
+};
+
 // A prepared statement. Parameters are 1-based, as in SQLite; columns are 0-based.
 class Statement
 {
@@ -78,6 +105,8 @@ public:
 
     void bind(int index, const QString &text);
     void bind(int index, std::int64_t value);
+    // Binds value with its own type and bytes.
+    void bind(int index, const Value &value);
 
     // Advances to the next row; false when the statement is done. Throws Error on failure.
     bool step();
@@ -90,6 +119,8 @@ public:
     QString column_text(int column) const;
     // The column's text as the engine holds it, valid until the next step or reset.
     std::string_view column_utf8(int column) const;
+    // The column's value, type and bytes, copied out of the row.
+    Value column_value(int column) const;
 
 private:
     Connection &conn_;
@@ -206,6 +237,42 @@ public:
 
 private:
     Connection &conn_;
+};
+
+// Makes the connection's statements give up at once on another connection's lock while it
+// lives: for a read that has something to fall back on and is not worth a wait.
+class WithoutWaiting
+{
+public:
+    explicit WithoutWaiting(Connection &conn) : conn_(conn), timeout_(conn.busy_timeout())
+    {
+        conn_.set_busy_timeout(0);
+    }
+    ~WithoutWaiting() { conn_.set_busy_timeout(timeout_); }
+    WithoutWaiting(const WithoutWaiting &) = delete;
+    WithoutWaiting &operator=(const WithoutWaiting &) = delete;
+
+private:
+    Connection &conn_;
+    int timeout_;
+};
+
+// A write transaction: BEGIN IMMEDIATE when it is made, which waits for another connection's
+// write lock as any statement does, so that what is read inside it stays as read until the
+// change is committed. Rolled back when it ends uncommitted, by an exception or an early return.
+class WriteTransaction
+{
+public:
+    explicit WriteTransaction(Connection &conn);
+    ~WriteTransaction();
+    WriteTransaction(const WriteTransaction &) = delete;
+    WriteTransaction &operator=(const WriteTransaction &) = delete;
+
+    void commit();
+
+private:
+    Connection &conn_;
+    bool open_ = true;
 };
 
 } // namespace db

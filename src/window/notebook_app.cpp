@@ -1,6 +1,7 @@
 // The notebook's main window: see notebook_app.h.
 #include "notebook_app.h"
 
+#include "change_texts.h"
 #include "failure_text.h"
 #include "list_status.h"
 #include "memory_room.h"
@@ -331,6 +332,30 @@ void NotebookApp::edit_selected_note()
     const qint64 id = table->item(row, 0)->text().toLongLong();
     QString text = table->item(row, 2)->text();
 
+    // The prompt starts from the note as stored, which another copy may have changed since
+    // the list was filled; the update is written only while the note still holds it. Should
+    // the notebook be locked right now, the cell's text stands in without a wait: the write
+    // waits its turn later.
+    db::Value started_from = db::Value::of_text(text);
+    std::optional<db::StoredNote> stored;
+    bool read = false;
+    try {
+        const db::WithoutWaiting at_once(*conn);
+        stored = db::read_stored_note(*conn, id);
+        read = true;
+    } catch (const db::Error &) {
+    }
+    if (read && !stored) {
+        started_from = db::Value();
+        status->show_message(change_texts::deleted_since_listed());
+    } else if (stored) {
+        started_from = stored->note;
+        if (stored->note.text() != text) {
+            text = stored->note.text();
+            status->show_message(change_texts::changed_since_listed());
+        }
+    }
+
     // After a failed update the prompt comes back with what the user entered, so nothing typed
     // is lost: they can try again or cancel.
     for (;;) {
@@ -338,25 +363,35 @@ void NotebookApp::edit_selected_note()
             return;
         if (!is_storable(text))
             return;
+        db::TextChange change;
         try {
-            // The text as stored, which another copy may have changed since the last refresh,
-            // is what Ctrl+Z must bring back.
-            const std::optional<db::NoteRow> before = db::read_note(*conn, id);
-            if (!before || !db::update_note_text(*conn, id, text)) {
-                // Nothing was stored, and saying nothing would pass that off as success. The
-                // refresh below shows that the note is gone.
-                report_failure(QStringLiteral("Не удалось изменить заметку!"),
-                               QStringLiteral("Заметка не найдена: её удалили в другой копии "
-                                              "программы."));
-                break;
-            }
-            history.note_edited(id, before->note, text);
-            status->show_message(UndoHistory::edited_message());
-            break;
+            change = db::edit_note_text(*conn, id, started_from, text);
         } catch (const db::Error &error) {
             // The list is unchanged, so the prompt comes back over it at once.
             report_failure(QStringLiteral("Не удалось изменить заметку!"), error);
+            continue;
         }
+        if (change.result == db::TextChange::Result::replaced) {
+            // Another copy's text is not overwritten unseen: the list shows it, and the prompt
+            // comes back with what was typed, to be saved over it only if the user says so.
+            report_failure(QStringLiteral("Не удалось изменить заметку!"),
+                           change_texts::edit_found_note_changed());
+            started_from = change.before;
+            load_notes();
+            continue;
+        }
+        if (change.result == db::TextChange::Result::gone) {
+            report_failure(QStringLiteral("Не удалось изменить заметку!"),
+                           change_texts::edit_found_note_deleted(text));
+            status->show_message(change_texts::edit_not_written());
+        } else if (change.before.same_as(change.after)) {
+            // Written all the same, but there is nothing to take back.
+            status->show_message(change_texts::text_unchanged());
+        } else {
+            history.note_edited(id, change.before, change.after);
+            status->show_message(UndoHistory::edited_message());
+        }
+        break;
     }
     load_notes();
 }
@@ -383,19 +418,20 @@ void NotebookApp::delete_note()
                                       table->item(row, 2)->text()))
         return;
     const qint64 id = table->item(row, 0)->text().toLongLong();
-    std::optional<db::NoteRow> deleted;
+    std::optional<db::StoredNote> deleted;
     try {
-        // Read as stored, so that Ctrl+Z brings back exactly what was deleted.
-        deleted = db::read_note(*conn, id);
-        db::delete_note(*conn, id);
+        // The note as the delete found it, read under the same lock, is what Ctrl+Z brings back.
+        deleted = db::delete_note(*conn, id);
     } catch (const db::Error &error) {
         report_failure(QStringLiteral("Не удалось удалить заметку!"), error);
         return;
     }
-    // A note another copy deleted first is gone all the same, but not by this window's hand.
     if (deleted) {
         history.note_deleted(*deleted);
         status->show_message(UndoHistory::deleted_message());
+    } else {
+        // Gone all the same, but not by this window's hand: nothing to take back.
+        status->show_message(change_texts::already_deleted());
     }
     load_notes();
 }
@@ -455,7 +491,11 @@ void NotebookApp::report_failure(const QString &text, const QString &reason)
     // raised: shown as written, never read as markup.
     box.setTextFormat(Qt::PlainText);
     box.setInformativeText(reason);
-    if (auto *details = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+    // The reason can hold the user's own text, which must stay within reach to copy.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    if (auto *details = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"))) {
         details->setTextFormat(Qt::PlainText);
+        details->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    }
     box.exec();
 }

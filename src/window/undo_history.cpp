@@ -18,14 +18,14 @@ QString quoted(const QString &note)
 
 } // namespace
 
-void UndoHistory::note_deleted(const db::NoteRow &note)
+void UndoHistory::note_deleted(const db::StoredNote &note)
 {
-    changes_.push_back(Change{note, QString(), true});
+    changes_.push_back(Change{note, db::Value(), true});
 }
 
-void UndoHistory::note_edited(std::int64_t id, const QString &before, const QString &after)
+void UndoHistory::note_edited(std::int64_t id, const db::Value &before, const db::Value &after)
 {
-    changes_.push_back(Change{db::NoteRow{id, QString(), before}, after, false});
+    changes_.push_back(Change{db::StoredNote{id, db::Value(), before}, after, false});
 }
 
 UndoHistory::Undone UndoHistory::undo(db::Connection &conn)
@@ -37,9 +37,10 @@ UndoHistory::Undone UndoHistory::undo(db::Connection &conn)
         change.deleted ? db::restore_note(conn, change.note)
                        : db::revert_note_text(conn, change.note.id, change.after, change.note.note);
     changes_.pop_back();
+    const QString text = change.note.note.text();
     if (change.deleted)
-        return {written ? Outcome::note_restored : Outcome::id_taken, change.note.note};
-    return {written ? Outcome::text_restored : Outcome::text_replaced, change.note.note};
+        return {written ? Outcome::note_restored : Outcome::id_taken, text};
+    return {written ? Outcome::text_restored : Outcome::text_replaced, text};
 }
 
 QString UndoHistory::deleted_message()

@@ -27,8 +27,10 @@ public:
         QString note;
     };
 
-    void note_deleted(const db::NoteRow &note);
-    void note_edited(std::int64_t id, const QString &before, const QString &after);
+    // A note this window deleted, as it was stored.
+    void note_deleted(const db::StoredNote &note);
+    // A note whose text this window changed from before to after, as stored.
+    void note_edited(std::int64_t id, const db::Value &before, const db::Value &after);
 
     bool is_empty() const { return changes_.empty(); }
 
@@ -45,8 +47,8 @@ public:
 private:
     struct Change
     {
-        db::NoteRow note; // a deleted note, or an edited one with the text it held before
-        QString after;    // the text an edit stored
+        db::StoredNote note; // a deleted note, or an edited one with the text it held before
+        db::Value after;     // the text an edit stored
         bool deleted = false;
     };
 
