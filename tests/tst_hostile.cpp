@@ -1,6 +1,7 @@
 // Notebooks made elsewhere, by hand or by an attacker: triggers that never end or fill the
 // disk, notes of megabytes, queries of thousands of words, error texts in markup. The window
 // must answer, store nothing it should not, and lose nothing typed.
+#include "database/temp_space.h"
 #include "test_support.h"
 #include "window/hit_delegate.h"
 #include "window/list_status.h"
@@ -8,6 +9,7 @@
 #include "window/notebook_app.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHelpEvent>
 #include <QLabel>
@@ -26,7 +28,8 @@ namespace {
 
 const QString runaway_reason = QStringLiteral(
     "Файл записной книжки заставляет это действие выполняться без конца: его триггеры или "
-    "представления не завершились за 30 секунд, ничего не сохранено (interrupted).");
+    "представления не завершились за 30 секунд работы процессора, ничего не сохранено "
+    "(interrupted).");
 
 // A view that never ends, for triggers to read from.
 const char *const endless_view = "CREATE VIEW endless AS WITH RECURSIVE r(x) AS"
@@ -45,6 +48,9 @@ private slots:
     void endless_trigger_is_cut_off_data();
     void endless_trigger_is_cut_off();
     void filling_trigger_stops_at_the_growth_bound();
+    void long_function_calls_are_refused_data();
+    void long_function_calls_are_refused();
+    void temporary_space_is_bounded();
     void ids_at_their_end_are_named();
     void markup_from_the_file_is_shown_as_written();
     void huge_note_is_searched_painted_and_shown();
@@ -178,6 +184,96 @@ void TestHostile::filling_trigger_stops_at_the_growth_bound()
     conn.execute("DROP TRIGGER fill");
     test::click_button(*window, "add_button");
     QCOMPARE(stored().size(), before.size() + 1);
+}
+
+void TestHostile::long_function_calls_are_refused_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("called");
+    // One call of each runs for minutes at lengths well inside the length limit, and the work
+    // bound can't look inside one call.
+    QTest::newRow("instr of megabytes")
+        << "SELECT instr(printf('%.*c', 3000000, 'a'), printf('%.*c', 1500000, 'a') || 'b')"
+        << "instr";
+    QTest::newRow("replace, in capitals") << "SELECT REPLACE(new.note, 'а', new.note)"
+                                          << "replace";
+    QTest::newRow("like in a condition")
+        << "SELECT 1 WHERE printf('%.*c', 100000, 'a') LIKE '%a%a%a%a%b'"
+        << "like";
+    QTest::newRow("through a view") << "SELECT * FROM costly"
+                                    << "glob";
+}
+
+void TestHostile::long_function_calls_are_refused()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, called);
+    auto &conn = window->connection();
+    conn.execute("CREATE VIEW costly AS SELECT glob('*a*a*a*b', printf('%.*c', 100000, 'a'))");
+    conn.execute(QString("CREATE TRIGGER costly_add AFTER INSERT ON notes BEGIN %1; END")
+                     .arg(body)
+                     .toUtf8()
+                     .constData());
+    const QStringList before = stored();
+    ModalAnswerer dialogs;
+    dialogs.then(ModalAnswerer::click(QMessageBox::Ok));
+    QElapsedTimer clock;
+    clock.start();
+    run_command("add");
+    // Refused as the statement is made, long before any bound on its work.
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(dialogs.all_answered());
+    QCOMPARE(dialogs.seen[0].text, QString("Не удалось сохранить заметку!"));
+    QVERIFY2(dialogs.seen[0].informative.startsWith(
+                 "Триггер или представление в файле записной книжки вызывает функцию"),
+             qPrintable(dialogs.seen[0].informative));
+    QVERIFY2(dialogs.seen[0].informative.contains(" calls " + called + "()"),
+             qPrintable(dialogs.seen[0].informative));
+    QCOMPARE(note_input()->toPlainText(), QString("не потеряй меня"));
+    QCOMPARE(stored(), before);
+    // The program's own statements use what they like, and so may a trigger of cheap calls.
+    conn.execute("DROP TRIGGER costly_add");
+    conn.execute("CREATE TRIGGER cheap_add AFTER INSERT ON notes BEGIN"
+                 " SELECT length(printf('%.*c', 1000, 'a')), upper(new.note); END");
+    test::click_button(*window, "add_button");
+    QCOMPARE(stored().size(), before.size() + 1);
+}
+
+void TestHostile::temporary_space_is_bounded()
+{
+    // A DISTINCT over a cross join of the notes: a temporary index of a billion bytes.
+    auto &conn = window->connection();
+    {
+        db::WriteTransaction many(conn);
+        conn.execute("WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r"
+                     " WHERE x < 3000) INSERT INTO notes (date, note)"
+                     " SELECT '2026-01-01 00:00:00', 'заметка номер ' || x FROM r");
+        many.commit();
+    }
+    window->load_notes();
+    conn.execute("CREATE TRIGGER spread AFTER INSERT ON notes BEGIN SELECT count(*) FROM"
+                 " (SELECT DISTINCT a.note || b.note FROM notes a, notes b); END");
+    const std::int64_t bound = 8 * 1024 * 1024;
+    const std::int64_t previous = temp_space::limit();
+    temp_space::set_limit(bound);
+    const QStringList before = stored();
+    const qint64 size_before = QFileInfo(notebook->path()).size();
+
+    ModalAnswerer dialogs;
+    dialogs.then(ModalAnswerer::click(QMessageBox::Ok));
+    run_command("add");
+    temp_space::set_limit(previous);
+
+    QVERIFY(dialogs.all_answered());
+    QCOMPARE(dialogs.seen[0].informative,
+             QString("Действию понадобилось больше временного места на диске, чем разрешено "
+                     "(256 МБ или вдвое больше размера записной книжки), ничего не сохранено "
+                     "(database or disk is full)."));
+    QVERIFY2(temp_space::peak() <= bound, qPrintable(QString::number(temp_space::peak())));
+    QCOMPARE(note_input()->toPlainText(), QString("не потеряй меня"));
+    QCOMPARE(stored(), before);
+    // Not the file's growth: the file stayed as it was.
+    QCOMPARE(QFileInfo(notebook->path()).size(), size_before);
 }
 
 void TestHostile::ids_at_their_end_are_named()

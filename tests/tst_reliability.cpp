@@ -11,7 +11,9 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QThread>
 
+#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -57,6 +59,7 @@ private slots:
     void two_copies_at_once();
     void full_disk_loses_nothing();
     void read_only_notebook();
+    void paused_process_is_not_cut_off();
 };
 
 void TestReliability::crash_during_writes()
@@ -192,6 +195,52 @@ void TestReliability::read_only_notebook()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
     QFile::setPermissions(notebook.dir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void TestReliability::paused_process_is_not_cut_off()
+{
+    // A notebook whose list takes a while.
+    test::TempNotebook notebook;
+    {
+        auto conn = db::open_notebook(notebook.path());
+        db::create_database(*conn);
+        db::WriteTransaction fill(*conn);
+        conn->execute("WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r"
+                      " WHERE x < 150000) INSERT INTO notes (date, note)"
+                      " SELECT printf('2026-01-01 %02d:%02d:%02d', x / 3600 % 24, x / 60 % 60,"
+                      " x % 60), 'заметка номер ' || x FROM r");
+        fill.commit();
+    }
+    // The process is stopped for longer than the bound in the middle of the list, as a
+    // suspended laptop or heavy swapping would: that is no work, and the list completes. The
+    // bound is well above the list's own work, which the sanitizers multiply.
+#ifdef NOTES_SANITIZED
+    const int limit_ms = 20000;
+#else
+    const int limit_ms = 3000;
+#endif
+    const int pause_ms = limit_ms + 1000;
+    QProcess child;
+    // Lists one after another, so the pause falls inside one of them however late it comes.
+    child.start(PAUSED_LIST_CHILD, {notebook.path(), QString::number(limit_ms), "8"});
+    QVERIFY(child.waitForStarted());
+    QVERIFY(child.waitForReadyRead(30000));
+    QCOMPARE(child.readLine().trimmed(), QByteArray("listing"));
+    ::kill(static_cast<pid_t>(child.processId()), SIGSTOP);
+    QThread::msleep(pause_ms);
+    ::kill(static_cast<pid_t>(child.processId()), SIGCONT);
+    QVERIFY(child.waitForFinished(60000));
+    const QString result = QString::fromUtf8(child.readAll()).trimmed();
+    const QStringList lines = result.split('\n');
+    QCOMPARE(lines.size(), 8);
+    int longest = 0;
+    for (const QString &line : lines) {
+        const QStringList words = line.split(' ');
+        QVERIFY2(words.value(0) == "listed" && words.value(1) == "150000", qPrintable(result));
+        longest = qMax(longest, words.value(2).toInt());
+    }
+    // The pause fell inside a list.
+    QVERIFY2(longest >= pause_ms, qPrintable(result));
 }
 
 QTEST_MAIN(TestReliability)

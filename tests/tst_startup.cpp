@@ -210,6 +210,37 @@ void TestStartup::another_programs_database_is_left_alone_data()
         << QStringList{"CREATE TABLE notes (id INTEGER PRIMARY KEY, date TEXT, note TEXT)"
                        " WITHOUT ROWID"}
         << not_rowid;
+    // Shapes with the notebook's columns under which its statements would mean something else.
+    const QString replaces = "a constraint of table notes replaces rows on conflict (ON CONFLICT "
+                             "REPLACE), which would delete other notes without a word";
+    QTest::newRow("note unique, replacing")
+        << QStringList{"CREATE TABLE notes (id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                       " date TEXT NOT NULL, note TEXT NOT NULL UNIQUE ON CONFLICT REPLACE)",
+                       "INSERT INTO notes (date, note) VALUES ('2026-01-01 10:00:00', 'молоко')"}
+        << "table notes allows each note text only once (unique index sqlite_autoindex_notes_1)";
+    QTest::newRow("id replacing on conflict")
+        << QStringList{"CREATE TABLE notes (id INTEGER PRIMARY KEY ON CONFLICT REPLACE"
+                       " AUTOINCREMENT, date TEXT NOT NULL, note TEXT NOT NULL)"}
+        << replaces;
+    QTest::newRow("a date that replaces, in lower case, after a comment")
+        << QStringList{"CREATE TABLE notes (id INTEGER PRIMARY KEY, date TEXT /* on conflict"
+                       " ignore */ unique on conflict replace, note TEXT)"}
+        << replaces;
+    QTest::newRow("id a descending key")
+        << QStringList{"CREATE TABLE notes (id INTEGER PRIMARY KEY DESC, date TEXT NOT NULL,"
+                       " note TEXT NOT NULL)"}
+        << "column id of table notes is not the rowid (INTEGER PRIMARY KEY DESC, say), so notes "
+           "would get no numbers of their own";
+    QTest::newRow("note without case")
+        << QStringList{"CREATE TABLE notes (id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                       " date TEXT NOT NULL, note TEXT NOT NULL COLLATE NOCASE)"}
+        << "column note of table notes compares texts with collation NOCASE instead of BINARY";
+    QTest::newRow("a unique index on note made later")
+        << QStringList{notebook_table, "CREATE UNIQUE INDEX one_each ON notes (note)"}
+        << "table notes allows each note text only once (unique index one_each)";
+    QTest::newRow("a unique index on an expression")
+        << QStringList{notebook_table, "CREATE UNIQUE INDEX one_each ON notes (lower(note))"}
+        << "table notes allows each note text only once (unique index one_each)";
     QTest::newRow("notes_fts a view over an endless query")
         << QStringList{notebook_table,
                        "CREATE VIEW notes_fts AS WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL"
@@ -252,6 +283,14 @@ void TestStartup::notebooks_of_other_shapes_open_data()
     QTest::newRow("columns in another order and case")
         << QStringList{"CREATE TABLE notes (Note TEXT NOT NULL, ID INTEGER PRIMARY KEY "
                        "AUTOINCREMENT, DATE TEXT NOT NULL)"};
+    QTest::newRow("replace only in a name, a string and a comment")
+        << QStringList{"CREATE TABLE notes (id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                       " date TEXT NOT NULL DEFAULT 'on conflict replace', note TEXT NOT NULL,"
+                       " \"conflict\" TEXT, \"replace\" TEXT) -- on conflict replace"};
+    QTest::newRow("note with a plain index and binary collation") << QStringList{
+        "CREATE TABLE notes (id INTEGER PRIMARY KEY AUTOINCREMENT,"
+        " date TEXT NOT NULL, note TEXT NOT NULL COLLATE BINARY)",
+        "CREATE INDEX by_note ON notes (note)", "CREATE UNIQUE INDEX by_date ON notes (date, id)"};
     QTest::newRow("other tables beside it")
         << QStringList{"CREATE TABLE notes (id INTEGER PRIMARY KEY AUTOINCREMENT,"
                        " date TEXT NOT NULL, note TEXT NOT NULL)",

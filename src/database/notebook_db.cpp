@@ -107,6 +107,94 @@ Existing read_existing(Connection &conn)
     return existing;
 }
 
+// The words of an SQL text in capitals, without its comments, string literals and quoted
+// names, which may hold any word at all.
+QStringList sql_words(const QString &sql)
+{
+    QStringList words;
+    QString word;
+    const auto end_word = [&] {
+        if (!word.isEmpty())
+            words << word.toUpper();
+        word.clear();
+    };
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('-') && i + 1 < sql.size() && sql[i + 1] == QLatin1Char('-')) {
+            end_word();
+            while (i < sql.size() && sql[i] != QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('/') && i + 1 < sql.size() && sql[i + 1] == QLatin1Char('*')) {
+            end_word();
+            const int close = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = close < 0 ? sql.size() : close + 1;
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') ||
+                   c == QLatin1Char('[')) {
+            end_word();
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            // A doubled quote inside stands for itself and does not end the text.
+            for (++i; i < sql.size(); ++i) {
+                if (sql[i] != close)
+                    continue;
+                if (close != QLatin1Char(']') && i + 1 < sql.size() && sql[i + 1] == close)
+                    ++i;
+                else
+                    break;
+            }
+        } else if (c.isLetterOrNumber() || c == QLatin1Char('_')) {
+            word += c;
+        } else {
+            end_word();
+        }
+    }
+    end_word();
+    return words;
+}
+
+// Throws Error with Cause::foreign when the table notes, though it has the notebook's columns,
+// is declared so that the notebook's own statements would mean something else: a conflict
+// that replaces rows deletes another note without a word, a unique note refuses or removes a
+// second note of the same text, a collation makes the undo's comparison of texts loose, and an
+// id that is not the rowid is not the index's rowid. What the engine made of the declaration
+// is read from the engine wherever it tells.
+void refuse_changed_meaning(Connection &conn, const Existing &existing)
+{
+    const auto foreign = [](const std::string &why) {
+        return Error(SQLITE_ERROR, why, Cause::foreign);
+    };
+    // A rowid alias needs no index of its own; any other primary key gets one.
+    {
+        Statement keys(conn, "SELECT 1 FROM pragma_index_list('notes') WHERE origin = 'pk'", false);
+        if (keys.step())
+            throw foreign("column id of table notes is not the rowid (INTEGER PRIMARY KEY DESC, "
+                          "say), so notes would get no numbers of their own");
+    }
+    const char *collation = nullptr;
+    if (sqlite3_table_column_metadata(conn.handle(), "main", "notes", "note", nullptr, &collation,
+                                      nullptr, nullptr, nullptr) == SQLITE_OK &&
+        collation &&
+        QString::fromUtf8(collation).compare(QLatin1String("BINARY"), Qt::CaseInsensitive) != 0)
+        throw foreign(std::string("column note of table notes compares texts with collation ") +
+                      collation + " instead of BINARY");
+    {
+        Statement unique(conn,
+                         "SELECT l.name FROM pragma_index_list('notes') l"
+                         " JOIN pragma_index_xinfo(l.name) x"
+                         " WHERE l.\"unique\" AND x.key AND (x.name = 'note' OR x.cid = -2)",
+                         false);
+        if (unique.step())
+            throw foreign("table notes allows each note text only once (unique index " +
+                          unique.column_text(0).toStdString() + ")");
+    }
+    // The conflict clause of a constraint is kept nowhere but in the declaration.
+    const QStringList words = sql_words(existing.notes_sql);
+    for (int i = 0; i + 1 < words.size(); ++i) {
+        if (words[i] == QLatin1String("CONFLICT") && words[i + 1] == QLatin1String("REPLACE"))
+            throw foreign("a constraint of table notes replaces rows on conflict (ON CONFLICT "
+                          "REPLACE), which would delete other notes without a word");
+    }
+}
+
 // Throws Error with Cause::foreign when the file holds a notes that is not a notebook's table:
 // the triggers that create_database adds would break the other program's own inserts for good.
 void refuse_foreign_notes(Connection &conn, const Existing &existing)
@@ -143,6 +231,7 @@ void refuse_foreign_notes(Connection &conn, const Existing &existing)
     if (!id_is_rowid || key_columns != 1 ||
         existing.notes_sql.contains(QLatin1String("WITHOUT ROWID"), Qt::CaseInsensitive))
         throw foreign("column id of table notes is not its INTEGER PRIMARY KEY");
+    refuse_changed_meaning(conn, existing);
 }
 
 // Throws Error with Cause::foreign when the names of the full-text index hold something else:
@@ -188,6 +277,25 @@ private:
     std::chrono::milliseconds limit_;
 };
 
+// Whether the file holds views, or triggers other than the notebook's own three as this
+// program writes them.
+bool has_code_of_its_own(Connection &conn)
+{
+    QStringList own;
+    for (const char *statement : schema) {
+        const QString text = QString::fromUtf8(statement);
+        if (text.startsWith(QLatin1String("CREATE TRIGGER")))
+            own << QString(text).remove(QLatin1String(" IF NOT EXISTS"));
+    }
+    Statement code(conn, "SELECT type, sql FROM sqlite_master WHERE type IN ('view', 'trigger')",
+                   false);
+    while (code.step()) {
+        if (code.column_text(0) == QLatin1String("view") || !own.contains(code.column_text(1)))
+            return true;
+    }
+    return false;
+}
+
 bool has_notes(Connection &conn)
 {
     Statement any(conn, "SELECT 1 FROM notes LIMIT 1", false);
@@ -210,6 +318,14 @@ void create_database(Connection &conn)
     // a later one fails.
     for (const char *statement : schema)
         conn.execute(statement);
+    // Asked when a statement is cut off, since the file can gain code while it is open.
+    conn.set_code_check([&conn] {
+        try {
+            return has_code_of_its_own(conn);
+        } catch (const Error &) {
+            return true;
+        }
+    });
 
     // An index made next to notes that are already there (a notebook restored from a dump of
     // its table) starts empty: its notes could not be found, and the 'delete' of their edits

@@ -1,6 +1,7 @@
 // The SQLite RAII layer: see sqlite.h.
 #include "sqlite.h"
 
+#include "temp_space.h"
 #include "utf8_text.h"
 
 #include <sqlite3.h>
@@ -13,8 +14,21 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <thread>
+#include <time.h>
 
 namespace db {
+
+namespace {
+
+// The calling thread's CPU time: work done, which a pause of the process does not add to.
+std::chrono::nanoseconds cpu_time()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+} // namespace
 
 Error::Error(int code, const std::string &message) : Error(code, message, cause_of_code(code)) {}
 
@@ -240,9 +254,9 @@ Connection::Connection(const QString &path)
     const QByteArray name = path.toUtf8();
     // One connection, one thread: the window's, which runs every statement to its end. Without
     // the engine's mutexes each step of a long result costs two lock round trips less.
-    const int rc =
-        sqlite3_open_v2(name.constData(), &db_,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(name.constData(), &db_,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                   temp_space::vfs_name());
     if (rc != SQLITE_OK) {
         // Even a failed open hands back a handle that holds the message and must be closed.
         const Error error(db_ ? sqlite3_extended_errcode(db_) : rc,
@@ -261,6 +275,14 @@ Connection::Connection(const QString &path)
     // Every few thousand instructions of the engine's machine: cheap, and often enough to
     // interrupt a statement within milliseconds of its bound.
     sqlite3_progress_handler(db_, 4096, &Connection::on_progress, this);
+    // One call of a function is one step of the engine, and the progress handler never sees
+    // inside it: the file's own code may call only functions whose work stays small.
+    sqlite3_set_authorizer(db_, &Connection::on_authorize, this);
+    // Temporary space for twice the notebook, and never less than 256 MiB.
+    struct stat file
+    {};
+    const std::int64_t size = stat(name.constData(), &file) == 0 ? file.st_size : 0;
+    temp_space::set_limit(std::max<std::int64_t>(256LL * 1024 * 1024, 2 * size));
     // Two copies of the program must not nap in step; any value but zero will do for xorshift.
     jitter_state_ =
         static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()) |
@@ -276,7 +298,9 @@ template <typename Call> int Connection::guarded(Call call)
 {
     lock_timed_out_ = false;
     work_interrupted_ = false;
-    work_deadline_ = std::chrono::steady_clock::now() + work_limit_;
+    denied_call_.clear();
+    temp_space::clear();
+    work_deadline_ = cpu_time() + work_limit_;
     const int rc = call();
     set_waiting(false);
     return rc;
@@ -287,7 +311,13 @@ void Connection::fail() const
     // sqlite3_errmsg describes the most recent failure on the connection, which is more
     // specific than sqlite3_errstr (it names the FTS5 syntax error, the missing table, ...).
     const int code = sqlite3_extended_errcode(db_);
-    throw Error(code, sqlite3_errmsg(db_), cause_of_failure(code));
+    // A refused call says no more than "not authorized"; what was refused, and where, is ours.
+    if (!denied_call_.empty())
+        throw Error(code, "the file's " + denied_call_ + ", whose work has no bound",
+                    Cause::unbounded_call);
+    // Read before the cause, which may look at the file.
+    const std::string message = sqlite3_errmsg(db_);
+    throw Error(code, message, cause_of_failure(code));
 }
 
 Cause Connection::cause_of_failure(int code) const
@@ -298,7 +328,11 @@ Cause Connection::cause_of_failure(int code) const
     if (lock_timed_out_)
         return Cause::busy;
     if (work_interrupted_)
-        return Cause::runaway;
+        return file_has_code_ && file_has_code_() ? Cause::runaway : Cause::overlong;
+    if (!denied_call_.empty())
+        return Cause::unbounded_call;
+    if (temp_space::exceeded())
+        return Cause::temp_space;
     const Cause cause = Error::cause_of_code(code);
     if (cause == Cause::io && at_file_size_limit())
         return Cause::file_too_large;
@@ -384,6 +418,9 @@ void Connection::execute(const char *sql)
         const std::string text = message ? message : sqlite3_errstr(rc);
         sqlite3_free(message);
         const int code = sqlite3_extended_errcode(db_);
+        if (!denied_call_.empty())
+            throw Error(code, "the file's " + denied_call_ + ", whose work has no bound",
+                        Cause::unbounded_call);
         throw Error(code, text, cause_of_failure(code));
     }
 }
@@ -432,18 +469,97 @@ int Connection::on_busy(void *self, int attempts)
     x ^= x << 5;
     const auto nap = microseconds(500 + x % 1001);
     std::this_thread::sleep_for(std::min<steady_clock::duration>(nap, limit - now));
-    // Waiting for the lock is no work of the statement's own.
-    conn.work_deadline_ += steady_clock::now() - now;
     return 1;
 }
 
 int Connection::on_progress(void *self)
 {
     auto &conn = *static_cast<Connection *>(self);
-    if (conn.work_limit_.count() <= 0 || std::chrono::steady_clock::now() < conn.work_deadline_)
+    if (conn.work_limit_.count() <= 0 || cpu_time() < conn.work_deadline_)
         return 0;
     conn.work_interrupted_ = true;
     return 1;
+}
+
+namespace {
+
+// Functions whose work grows no faster than their arguments and their result, which the
+// length limit bounds: the only ones the file's triggers and views may call. Left out are
+// those that work in the product of their arguments' lengths (instr, replace, like, glob) and
+// everything else the file might bring along.
+constexpr const char *linear_functions[] = {
+    "abs",
+    "avg",
+    "changes",
+    "char",
+    "coalesce",
+    "concat",
+    "concat_ws",
+    "count",
+    "date",
+    "datetime",
+    "format",
+    "group_concat",
+    "hex",
+    "ifnull",
+    "iif",
+    "julianday",
+    "last_insert_rowid",
+    "length",
+    "likelihood",
+    "likely",
+    "lower",
+    "ltrim",
+    "max",
+    "min",
+    "nullif",
+    "octet_length",
+    "printf",
+    "quote",
+    "random",
+    "randomblob",
+    "round",
+    "rtrim",
+    "sign",
+    "strftime",
+    "string_agg",
+    "substr",
+    "substring",
+    "sum",
+    "time",
+    "total",
+    "total_changes",
+    "trim",
+    "typeof",
+    "unhex",
+    "unicode",
+    "unixepoch",
+    "unlikely",
+    "upper",
+    "zeroblob",
+};
+
+bool is_linear(const char *function)
+{
+    for (const char *name : linear_functions) {
+        if (sqlite3_stricmp(name, function) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int Connection::on_authorize(void *self, int action, const char *, const char *fourth, const char *,
+                             const char *code)
+{
+    // Only code of the file's own schema, a trigger or a view, is held to the list; the
+    // program's statements name their functions themselves.
+    if (action != SQLITE_FUNCTION || !code || !fourth || is_linear(fourth))
+        return SQLITE_OK;
+    auto &conn = *static_cast<Connection *>(self);
+    conn.denied_call_ = std::string(code) + " calls " + fourth + "()";
+    return SQLITE_DENY;
 }
 
 GrowthBound::GrowthBound(Connection &conn) : conn_(conn)

@@ -33,6 +33,9 @@ enum class Cause {
     refused,        // the statement ran but changed nothing (a trigger in the file ignored it)
     out_of_memory,  // not enough memory for the notes
     runaway,        // the statement worked past its bound: the file's triggers or views run on
+    overlong,       // the statement worked past its bound, in a file with no code of its own
+    unbounded_call, // the file's triggers or views call a function whose work has no bound
+    temp_space,     // the statement needed more temporary space than allowed
     growth_bound,   // one change would have grown the file by more than it may
     ids_exhausted,  // AUTOINCREMENT has no new id left (the counter is at 2^63-1)
     newer_format,   // the file is of a newer format than this SQLite reads or writes
@@ -178,9 +181,10 @@ public:
     void set_wait_observer(WaitObserver observer) { wait_observer_ = std::move(observer); }
     const WaitObserver &wait_observer() const { return wait_observer_; }
 
-    // How long one call into the engine may work before it is interrupted (Cause::runaway),
-    // not counting the wait for another connection's lock; zero for no bound. A notebook from
-    // elsewhere may carry triggers or views that never end.
+    // How much work one call into the engine may do before it is interrupted (Cause::runaway),
+    // counted as the thread's CPU time, so neither the wait for another connection's lock nor
+    // a paused or swapping process counts; zero for no bound. A notebook from elsewhere may
+    // carry triggers or views that never end.
     void set_work_limit(std::chrono::milliseconds limit) { work_limit_ = limit; }
     std::chrono::milliseconds work_limit() const { return work_limit_; }
 
@@ -189,6 +193,13 @@ public:
     // fill the disk.
     void set_growth_limit(std::int64_t bytes) { growth_limit_ = bytes; }
     std::int64_t growth_limit() const { return growth_limit_; }
+
+    // Tells whether the file carries triggers or views of its own, beyond the notebook's: a
+    // statement cut off at the work bound is blamed on them only then.
+    void set_code_check(std::function<bool()> file_has_code)
+    {
+        file_has_code_ = std::move(file_has_code);
+    }
 
     // Finalizes the cached statements and closes the connection; safe to call twice.
     void close();
@@ -206,6 +217,8 @@ private:
     bool at_file_size_limit() const;
     static int on_busy(void *self, int attempts);
     static int on_progress(void *self);
+    static int on_authorize(void *self, int action, const char *third, const char *fourth,
+                            const char *database, const char *code);
     void set_waiting(bool waiting);
     bool header_is_newer() const;
     bool may_still_grow() const;
@@ -219,7 +232,9 @@ private:
     std::chrono::steady_clock::time_point wait_started_;
     std::uint32_t jitter_state_ = 0x9e3779b9u;
     std::chrono::milliseconds work_limit_{30000};
-    std::chrono::steady_clock::time_point work_deadline_;
+    std::chrono::nanoseconds work_deadline_{0}; // of the thread's CPU time
+    std::function<bool()> file_has_code_;
+    std::string denied_call_; // the function a trigger or view was refused, and where
     bool work_interrupted_ = false;
     std::int64_t growth_limit_ = 64 * 1024 * 1024;
     bool growth_bounded_ = false;

@@ -4,8 +4,9 @@
 // connection records every row it really changes in the notebook's table audit, inside the
 // same transaction, so a checker can hold the log to what happened.
 //
-//   copy_driver PATH LOG SEED
+//   copy_driver PATH LOG RUN
 //
+// RUN, a number of its own for every copy started, seeds its choices and tags its audit rows.
 // Log lines: "delete ID HEX", "edit ID BEFORE AFTER", "restore HEX", "revert HEX",
 // "restore-refused", "revert-refused", "seed ID"; HEX is the UTF-8 of a text.
 #include "database/notebook_db.h"
@@ -34,7 +35,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 4) {
-        std::fprintf(stderr, "usage: copy_driver PATH LOG SEED\n");
+        std::fprintf(stderr, "usage: copy_driver PATH LOG RUN\n");
         return 1;
     }
     std::FILE *log = std::fopen(args[2].toLocal8Bit().constData(), "a");
@@ -45,21 +46,22 @@ int main(int argc, char *argv[])
         std::fputc('\n', log);
         std::fflush(log);
     };
-    const int pid = static_cast<int>(QCoreApplication::applicationPid());
-    std::mt19937 random(args[3].toUInt());
+    // Process ids come round again over a long run; the run's own number does not.
+    const unsigned run = args[3].toUInt();
+    std::mt19937 random(run);
     auto conn = db::open_notebook(args[1]);
     db::create_database(*conn);
-    const std::string tag = std::to_string(pid);
+    const std::string tag = std::to_string(run);
     conn->execute(("CREATE TEMP TRIGGER audit_insert AFTER INSERT ON main.notes BEGIN"
-                   " INSERT INTO audit (pid, op, id, new) VALUES (" +
+                   " INSERT INTO audit (run, op, id, new) VALUES (" +
                    tag +
                    ", 'insert', new.id, hex(new.note)); END;"
                    "CREATE TEMP TRIGGER audit_update AFTER UPDATE ON main.notes BEGIN"
-                   " INSERT INTO audit (pid, op, id, old, new) VALUES (" +
+                   " INSERT INTO audit (run, op, id, old, new) VALUES (" +
                    tag +
                    ", 'update', new.id, hex(old.note), hex(new.note)); END;"
                    "CREATE TEMP TRIGGER audit_delete AFTER DELETE ON main.notes BEGIN"
-                   " INSERT INTO audit (pid, op, id, old) VALUES (" +
+                   " INSERT INTO audit (run, op, id, old) VALUES (" +
                    tag + ", 'delete', old.id, hex(old.note)); END;")
                       .c_str());
     UndoHistory history;
@@ -76,7 +78,7 @@ int main(int argc, char *argv[])
                 // As the window does: the prompt starts from the stored text, and the edit is
                 // written only while the note still holds it.
                 const auto shown = db::read_stored_note(*conn, id);
-                const QString text = QStringLiteral("%1 от %2, шаг %3").arg(id).arg(pid).arg(step);
+                const QString text = QStringLiteral("%1 от %2, шаг %3").arg(id).arg(run).arg(step);
                 const db::TextChange change =
                     db::edit_note_text(*conn, id, shown ? shown->note : db::Value(), text);
                 if (change.result == db::TextChange::Result::changed &&
