@@ -226,6 +226,8 @@ void TestReliability::paused_process_is_not_cut_off()
     QVERIFY(child.waitForStarted());
     QVERIFY(child.waitForReadyRead(30000));
     QCOMPARE(child.readLine().trimmed(), QByteArray("listing"));
+    // Well into the lists, whose timing starts only as each begins.
+    QThread::msleep(200);
     ::kill(static_cast<pid_t>(child.processId()), SIGSTOP);
     QThread::msleep(pause_ms);
     ::kill(static_cast<pid_t>(child.processId()), SIGCONT);
