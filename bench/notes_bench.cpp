@@ -314,6 +314,15 @@ std::vector<std::pair<const char *, QString>> suggestion_cases()
         {"Suggest/beginning", bench::common_word.left(3)},
         // A word the notebook lacks beside one it has: every shorter beginning is tried.
         {"Suggest/absent_word", bench::rare_word + QLatin1Char(' ') + bench::absent_word},
+        // The worst texts found for the lookups' bounds: words of е, every one with ё-spellings
+        // and beginnings to try, and the search field full.
+        {"Suggest/worst_ye_word", QString(QChar(0x0435)).repeated(1000)},
+        {"Suggest/worst_three_ye_words",
+         QString(QString(QChar(0x0435)).repeated(1000) + QLatin1Char(' ')).repeated(3)},
+        {"Suggest/worst_full_field",
+         QString(QString(QChar(0x0435)).repeated(7) + QStringLiteral("ж "))
+             .repeated(4096)
+             .left(32767)},
     };
 }
 
@@ -444,6 +453,8 @@ void print_targets(const SummaryReporter &reporter, const std::vector<int> &size
                 continue;
             if (!million && std::string(name) == "Suggest/word_form")
                 print_check("suggestion for a word form (typical lookup)", lookup, 10, "ms");
+            else if (!million && std::string(name).rfind("Suggest/worst", 0) == 0)
+                print_check(name, lookup, 100, "ms");
             else
                 std::printf("  %-52s %10.2f ms\n", name, lookup);
         }

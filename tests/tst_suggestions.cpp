@@ -37,6 +37,10 @@ private slots:
     void hint_reaches_a_screen_reader();
     void notebook_file_gains_nothing();
     void every_suggestion_lists_what_it_promises();
+    void lookups_are_bounded_for_any_text_data();
+    void lookups_are_bounded_for_any_text();
+    void long_words_are_shown_shortened();
+    void another_tokenizer_gets_no_advice();
 
 private:
     QTableWidget *table() const { return test::table_of(*window); }
@@ -48,6 +52,47 @@ private:
     std::unique_ptr<test::TempNotebook> notebook;
     std::unique_ptr<NotebookApp> window;
 };
+
+namespace {
+
+// The notebook's vocabulary, counting how often it is asked.
+class CountingVocabulary : public suggestions::Vocabulary
+{
+public:
+    explicit CountingVocabulary(db::Connection &conn) : conn_(conn)
+    {
+        db::prepare_vocabulary(conn_);
+    }
+    int calls = 0;
+
+    std::int64_t notes_with(const QString &word) override
+    {
+        ++calls;
+        return db::notes_with_word(conn_, word);
+    }
+    QVector<suggestions::IndexedWord> words_beginning(const QString &prefix, int limit) override
+    {
+        ++calls;
+        QVector<suggestions::IndexedWord> words;
+        for (auto &[word, notes] : db::words_beginning(conn_, prefix, limit))
+            words.push_back({word, notes});
+        return words;
+    }
+    std::int64_t notes_matching(const QString &expression) override
+    {
+        ++calls;
+        try {
+            return db::count_matches(conn_, expression);
+        } catch (const db::Error &) {
+            return -1;
+        }
+    }
+
+private:
+    db::Connection &conn_;
+};
+
+} // namespace
 
 void TestSuggestions::init()
 {
@@ -257,6 +302,70 @@ void TestSuggestions::every_suggestion_lists_what_it_promises()
     }
     // The generator must reach the suggestions at all.
     QVERIFY2(suggested > 50, qPrintable(QString::number(suggested)));
+}
+
+void TestSuggestions::lookups_are_bounded_for_any_text_data()
+{
+    QTest::addColumn<QString>("text");
+    const QString ye(QChar(0x0435));
+    // A word of е that finds nothing would try every ё-spelling of every shorter beginning.
+    QTest::newRow("a word of 1,000 е") << ye.repeated(1000);
+    QTest::newRow("three such words") << QString(ye.repeated(1000) + " ").repeated(3).trimmed();
+    QTest::newRow("the field full of short е-words")
+        << QString(ye.repeated(7) + "ж ").repeated(4096).left(32767);
+    QTest::newRow("thousands of unknown words")
+        << QString("щщщ ").repeated(8000).left(32767);
+    // Words of the notebook, never all in one note: each would be counted for the explanation.
+    QTest::newRow("thousands of known words apart")
+        << QString("молоко отчёт alpha zeta ").repeated(1300).left(32767);
+}
+
+void TestSuggestions::lookups_are_bounded_for_any_text()
+{
+    QFETCH(QString, text);
+    CountingVocabulary vocabulary(window->connection());
+    QString matched;
+    QCOMPARE(db::find_notes(window->connection(), text, &matched).size(), std::size_t(0));
+    const suggestions::Advice advice = suggestions::advise(text, matched, vocabulary);
+    // A few hundred lookups, and a handful of counts for the explanation.
+    QVERIFY2(vocabulary.calls <= 260, qPrintable(QString::number(vocabulary.calls)));
+    QVERIFY(advice.suggestion.isEmpty());
+}
+
+void TestSuggestions::long_words_are_shown_shortened()
+{
+    // A file from elsewhere may hold a "word" of thousands of letters; the list names it
+    // shortened, and the search text too.
+    const QString huge = QString("ж").repeated(16384);
+    db::insert_note(window->connection(), "2026-01-01 00:00:00", huge);
+    search_for(QString("ж").repeated(5));
+    const QString shown = list()->empty_text();
+    QVERIFY2(shown.size() < 400, qPrintable(shown));
+    QVERIFY2(shown.contains(QString("ж").repeated(39) + QChar(0x2026)), qPrintable(shown));
+}
+
+void TestSuggestions::another_tokenizer_gets_no_advice()
+{
+    // Under a trigram index the words are not what the suggestions think they are: the list
+    // says that nothing was found, and nothing it can't know.
+    window.reset();
+    test::TempNotebook trigram;
+    {
+        auto conn = db::open_notebook(trigram.path());
+        conn->execute("CREATE TABLE notes (id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                      " date TEXT NOT NULL, note TEXT NOT NULL)");
+        conn->execute("CREATE VIRTUAL TABLE notes_fts USING fts5(note, content='notes',"
+                      " content_rowid='id', tokenize='trigram')");
+        db::create_database(*conn);
+        db::insert_note(*conn, "2026-01-01 00:00:00", "гвозди");
+        db::insert_note(*conn, "2026-01-01 00:00:01", "молоко");
+        QVERIFY(!db::index_has_default_tokenizer(*conn));
+    }
+    window = test::shown_window(trigram.path());
+    search_for("гвозди молоко");
+    QCOMPARE(table()->rowCount(), 0);
+    QCOMPARE(list()->empty_text(), QString("По запросу «гвозди молоко» ничего не найдено."));
+    window.reset();
 }
 
 QTEST_MAIN(TestSuggestions)

@@ -1,6 +1,7 @@
 // The notebook's schema and note statements: see notebook_db.h.
 #include "notebook_db.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <sqlite3.h>
@@ -402,6 +403,25 @@ void prepare_vocabulary(Connection &conn)
 {
     conn.execute("CREATE VIRTUAL TABLE IF NOT EXISTS temp.notes_vocab"
                  " USING fts5vocab(main, notes_fts, row)");
+}
+
+bool index_has_default_tokenizer(Connection &conn)
+{
+    auto statement = conn.cached("SELECT sql FROM sqlite_master WHERE name = 'notes_fts'");
+    if (!statement->step())
+        return false;
+    // The options are the declaration's arguments: tokenize = '…' names another tokenizer or
+    // options of its own unless it names plain unicode61.
+    const QString sql = statement->column_text(0);
+    static const QRegularExpression tokenize(
+        QStringLiteral("tokenize\\s*=\\s*(?:'((?:[^']|'')*)'|\"((?:[^\"]|\"\")*)\"|(\\w+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = tokenize.match(sql);
+    if (!match.hasMatch())
+        return true;
+    QString named = match.captured(1) + match.captured(2) + match.captured(3);
+    named.remove(QLatin1Char('\'')).remove(QLatin1Char('"'));
+    return named.trimmed().compare(QLatin1String("unicode61"), Qt::CaseInsensitive) == 0;
 }
 
 std::int64_t notes_with_word(Connection &conn, const QString &word)

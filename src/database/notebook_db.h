@@ -46,6 +46,9 @@ QString quote_search_terms(const QString &query);
 // table that prepare_vocabulary makes in the connection's temp schema, so the notebook file
 // gains nothing. Words are the index's tokens: folded, as its tokenizer folds them.
 void prepare_vocabulary(Connection &conn);
+// Whether the full-text index splits and folds words with FTS5's default tokenizer
+// (unicode61 with its default options), as a notebook made by this program does.
+bool index_has_default_tokenizer(Connection &conn);
 // How many notes hold word.
 std::int64_t notes_with_word(Connection &conn, const QString &word);
 // Up to limit words of the index that begin with prefix, in the index's order, each with the

@@ -16,10 +16,20 @@ using search_hits::QueryToken;
 // Russian writes ё as е more often than not; the index keeps them apart.
 constexpr char16_t ye = 0x0435;
 constexpr char16_t yo = 0x0451;
-// 2^8 spellings at most; no Russian word has more е than that.
-constexpr int most_yo_positions = 8;
-// A shortened beginning keeps at least this many letters.
+// The bounds that keep any text the search field accepts to a few hundred lookups. ё is
+// tried in the first four е of a word (15 spellings); a word can't have more ё than that.
+constexpr int most_yo_positions = 4;
+// A shortened beginning keeps at least this many letters, and at most this many shorter
+// beginnings are tried.
 constexpr int shortest_beginning = 3;
+constexpr int most_beginnings = 8;
+// Longer than any word a person types: looked up as it is, never corrected.
+constexpr int longest_corrected = 40;
+// The lookups of the index one search's advice may make; past them, words are named as they
+// stand.
+constexpr int most_lookups = 250;
+// The most words an explanation names with their notes, each counted.
+constexpr int named_words = 8;
 
 struct Fix
 {
@@ -99,6 +109,15 @@ public:
     Adviser(const QString &matched, Vocabulary &vocabulary)
         : matched_(matched), vocabulary_(vocabulary), tokens_(search_hits::query_tokens(matched))
     {}
+
+    // Whether lookups are left; each call of the vocabulary spends one.
+    bool may_look_up(int lookups = 1)
+    {
+        if (lookups_ + lookups > most_lookups)
+            return false;
+        lookups_ += lookups;
+        return true;
+    }
 
     Advice run(const QString &text)
     {
@@ -196,6 +215,13 @@ private:
             return;
         }
         const QString folded = words[0].folded;
+        if (!may_look_up()) {
+            // Past the budget a word is named as it stands, counted only if an explanation
+            // needs it.
+            count(token, folded + (star ? QStringLiteral("*") : QString()),
+                  written(folded, true, star));
+            return;
+        }
         if (star) {
             if (!vocabulary_.words_beginning(folded, 1).isEmpty()) {
                 count(token, folded + QLatin1Char('*'), written(folded, true, true));
@@ -209,8 +235,9 @@ private:
             fixes_.push_back(Fix{token.start, token.end, token.text.toUpper()});
             return;
         }
-        if (fix_yo(token, folded, star) || (!star && fix_by_prefix(token, folded)) ||
-            fix_by_beginning(token, folded, star))
+        if (folded.size() <= longest_corrected &&
+            (fix_yo(token, folded, star) || (!star && fix_by_prefix(token, folded)) ||
+             fix_by_beginning(token, folded, star)))
             return;
         advice_.unknown_words << folded;
     }
@@ -220,7 +247,10 @@ private:
     {
         IndexedWord best;
         QVector<IndexedWord> best_begun;
-        for (const QString &spelling : yo_spellings(folded)) {
+        const QStringList spellings = yo_spellings(folded);
+        if (!may_look_up(spellings.size()))
+            return false;
+        for (const QString &spelling : spellings) {
             std::int64_t weight = 0;
             QVector<IndexedWord> begun;
             if (star)
@@ -248,6 +278,8 @@ private:
     // Words begin with the word: its prefix form finds them all.
     bool fix_by_prefix(const QueryToken &token, const QString &folded)
     {
+        if (!may_look_up())
+            return false;
         const QVector<IndexedWord> begun = begun_by(folded);
         if (begun.isEmpty())
             return false;
@@ -263,10 +295,13 @@ private:
     {
         const QVector<uint> code_points = folded.toUcs4();
         const int length = code_points.size();
-        const int shortest = std::max(shortest_beginning, length / 2 + 1);
+        const int shortest =
+            std::max({shortest_beginning, length / 2 + 1, length - most_beginnings});
         for (int kept = length - 1; kept >= shortest; --kept) {
             const QString beginning = first_code_points(code_points, kept);
             for (const QString &spelling : QStringList{beginning} + yo_spellings(beginning)) {
+                if (!may_look_up())
+                    return false;
                 const QVector<IndexedWord> begun = begun_by(spelling);
                 if (begun.isEmpty())
                     continue;
@@ -312,15 +347,18 @@ private:
             const QString kept = matched_.left(negation->start).trimmed();
             if (!kept.isEmpty() && vocabulary_.notes_matching(kept) > 0) {
                 for (Counted &word : counts_) {
-                    if (word.start < negation->start)
+                    if (word.start < negation->start && advice_.excluded.size() < named_words)
                         advice_.excluded.push_back(counted(word));
                 }
                 return;
             }
         }
         if (counts_.size() > 1) {
-            for (Counted &word : counts_)
+            for (Counted &word : counts_) {
+                if (advice_.apart.size() == named_words)
+                    break;
                 advice_.apart.push_back(counted(word));
+            }
         }
     }
 
@@ -332,6 +370,7 @@ private:
     QVector<Counted> counts_;    // each word with the notes it finds, once fixed
     QVector<IndexedWord> found_; // the notebook's words behind the fixes
     bool has_words_ = false;
+    int lookups_ = 0;
 };
 
 } // namespace

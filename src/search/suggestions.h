@@ -51,6 +51,9 @@ struct Advice
     QVector<IndexedWord> excluded; // in notes, every one of which NOT took away
     QStringList plain_words;       // the text was searched as these plain words
     bool has_no_words = false;     // the text holds nothing the index could find
+    // The index splits words otherwise than the suggestions know (another tokenizer): the
+    // empty list says nothing beyond that nothing was found.
+    bool unknown_index = false;
 };
 
 // The advice for a search typed as text that listed nothing, matched being the query expression

@@ -10,10 +10,18 @@ namespace {
 
 // Enough of a long search to recognise it.
 constexpr int shown_code_points = 60;
+// A word of the notebook or the query, as long as a real word gets: a "word" of thousands of
+// letters in a file from elsewhere would fill the list.
+constexpr int shown_word_code_points = 40;
+
+QString shown_word(const QString &word)
+{
+    return note_text::shortened(word, shown_word_code_points);
+}
 
 QString quoted(const QString &word)
 {
-    return QStringLiteral("«%1»").arg(note_text::shortened(word, shown_code_points));
+    return QStringLiteral("«%1»").arg(shown_word(word));
 }
 
 QString quoted_list(const QStringList &words)
@@ -39,7 +47,8 @@ QString suggestion_line(const suggestions::Advice &advice)
     if (!advice.found_words.isEmpty()) {
         QStringList words;
         for (const suggestions::IndexedWord &word : advice.found_words)
-            words << QStringLiteral("%1 (%2)").arg(word.word, list_status::number(word.notes));
+            words << QStringLiteral("%1 (%2)").arg(shown_word(word.word),
+                                                   list_status::number(word.notes));
         line = QStringLiteral("В заметках есть: %1. ").arg(words.join(QStringLiteral(", ")));
     }
     return line + QStringLiteral("Enter — искать %1 (%2)")
@@ -89,6 +98,8 @@ QString nothing_found(const QString &search, const suggestions::Advice &advice)
                               .arg(note_text::shortened(search, shown_code_points));
     if (!advice.suggestion.isEmpty())
         return first + QLatin1Char('\n') + suggestion_line(advice);
+    if (advice.unknown_index)
+        return first;
     return (QStringList{first} + reasons(search, advice)).join(QLatin1Char('\n'));
 }
 

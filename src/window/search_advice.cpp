@@ -48,6 +48,13 @@ private:
 suggestions::Advice for_search(db::Connection &conn, const QString &text, const QString &matched)
 {
     try {
+        // The suggestions split words as the default tokenizer does; under another (trigram,
+        // say) they would explain wrongly, so they say nothing.
+        if (!db::index_has_default_tokenizer(conn)) {
+            suggestions::Advice advice;
+            advice.unknown_index = true;
+            return advice;
+        }
         NotebookVocabulary vocabulary(conn);
         return suggestions::advise(text, matched, vocabulary);
     } catch (const db::Error &) {
