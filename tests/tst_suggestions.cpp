@@ -313,8 +313,7 @@ void TestSuggestions::lookups_are_bounded_for_any_text_data()
     QTest::newRow("three such words") << QString(ye.repeated(1000) + " ").repeated(3).trimmed();
     QTest::newRow("the field full of short е-words")
         << QString(ye.repeated(7) + "ж ").repeated(4096).left(32767);
-    QTest::newRow("thousands of unknown words")
-        << QString("щщщ ").repeated(8000).left(32767);
+    QTest::newRow("thousands of unknown words") << QString("щщщ ").repeated(8000).left(32767);
     // Words of the notebook, never all in one note: each would be counted for the explanation.
     QTest::newRow("thousands of known words apart")
         << QString("молоко отчёт alpha zeta ").repeated(1300).left(32767);

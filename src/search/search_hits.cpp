@@ -2,6 +2,7 @@
 #include "search_hits.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -9,47 +10,44 @@ namespace search_hits {
 
 namespace {
 
-// unicode61's default token characters: the categories L*, N* and Co, and the combining marks
-// (Mn), which it keeps inside a word so that it can take them off.
+struct CharacterRange
+{
+    char32_t first;
+    char32_t last;
+};
+
+struct CharacterFold
+{
+    char32_t from;
+    char32_t to;
+};
+
+// The index's own reading of every character, taken from the engine rather than guessed from
+// Unicode's categories: which combining marks it keeps, which format characters (a bidi
+// isolate) it counts as letters, how it folds a final sigma.
+#include "fts5_characters.inc"
+
+// Whether unicode61 keeps c inside a word.
 bool is_token_char(uint c)
 {
-    switch (QChar::category(c)) {
-    case QChar::Letter_Uppercase:
-    case QChar::Letter_Lowercase:
-    case QChar::Letter_Titlecase:
-    case QChar::Letter_Modifier:
-    case QChar::Letter_Other:
-    case QChar::Number_DecimalDigit:
-    case QChar::Number_Letter:
-    case QChar::Number_Other:
-    case QChar::Other_PrivateUse:
-    case QChar::Mark_NonSpacing:
-        return true;
-    default:
-        return false;
-    }
+    const auto *end = std::end(token_ranges);
+    const auto *range = std::upper_bound(
+        std::begin(token_ranges), end, c,
+        [](uint value, const CharacterRange &candidate) { return value < candidate.first; });
+    return range != std::begin(token_ranges) && c <= (range - 1)->last;
 }
 
-bool is_combining_diacritic(uint c)
-{
-    return c >= 0x0300 && c <= 0x036f;
-}
-
-// A character as the index compares it, or 0 when it drops out of the word. Lower case; a
-// Latin letter that carries one diacritic becomes its plain letter, while one with two keeps
-// them (remove_diacritics=1), and so do the Cyrillic letters: ё, й stay themselves.
+// A character as the index compares it, or 0 when it drops out of the word: lower case, and a
+// Latin letter that carries one diacritic as its plain letter (remove_diacritics=1); the
+// Cyrillic letters ё, й stay themselves.
 uint fold(uint c)
 {
-    const uint lower = QChar::toLower(c);
-    if (is_combining_diacritic(lower))
-        return 0;
-    if (lower >= 0x80 && QChar::decompositionTag(lower) == QChar::Canonical) {
-        const QString parts = QChar::decomposition(lower);
-        if (parts.size() == 2 && parts[0].unicode() < 0x80 && parts[0].isLetter() &&
-            is_combining_diacritic(parts[1].unicode()))
-            return parts[0].unicode();
-    }
-    return lower;
+    const auto *end = std::end(folds);
+    const auto *found =
+        std::lower_bound(std::begin(folds), end, c, [](const CharacterFold &candidate, uint value) {
+            return candidate.from < value;
+        });
+    return found != end && found->from == c ? found->to : c;
 }
 
 // The query language's tokens, as FTS5's own lexer reads them.
@@ -544,12 +542,15 @@ QVector<Token> tokenize(const QString &text)
             c = QChar::surrogateToUcs4(text[i], text[i + 1]);
             width = 2;
         }
-        if (is_token_char(c)) {
+        const uint folded = fold(c);
+        // A diacritic the index takes off (it folds to nothing) belongs to the word it
+        // follows; before any letter it divides words, as punctuation does.
+        if (is_token_char(c) && (in_token || folded != 0)) {
             if (!in_token) {
                 current = Token{i, i, QString()};
                 in_token = true;
             }
-            if (const uint folded = fold(c)) {
+            if (folded != 0) {
                 if (QChar::requiresSurrogates(folded)) {
                     current.folded += QChar(QChar::highSurrogate(folded));
                     current.folded += QChar(QChar::lowSurrogate(folded));
@@ -559,12 +560,14 @@ QVector<Token> tokenize(const QString &text)
             }
             current.end = i + width;
         } else if (in_token) {
-            tokens.push_back(current);
+            // A word of marks alone (a lone accent) is no word to the index: it takes no place.
+            if (!current.folded.isEmpty())
+                tokens.push_back(current);
             in_token = false;
         }
         i += width;
     }
-    if (in_token)
+    if (in_token && !current.folded.isEmpty())
         tokens.push_back(current);
     return tokens;
 }
