@@ -41,6 +41,8 @@ private slots:
     void lookups_are_bounded_for_any_text();
     void long_words_are_shown_shortened();
     void another_tokenizer_gets_no_advice();
+    void offers_other_forms_and_spellings_data();
+    void offers_other_forms_and_spellings();
 
 private:
     QTableWidget *table() const { return test::table_of(*window); }
@@ -161,9 +163,29 @@ void TestSuggestions::hint_for_a_search_that_finds_nothing_data()
     QTest::newRow("no such beginning: no second star")
         << "zzzz*"
         << "В заметках нет слов, которые начинаются с «zzzz»." << QString() << 0;
-    QTest::newRow("ё where the notebook has е is no mistake")
+    QTest::newRow("ё where the notebook has е")
         << "ёлка"
-        << "В заметках нет слов, которые начинаются с «ёлка»." << QString() << 0;
+        << "В заметках есть: елка (1). Enter — искать елка (1)"
+        << "елка" << 1;
+    QTest::newRow("a typo") << "малоко"
+                            << "В заметках есть: молоко (2). Enter — искать молоко (2)"
+                            << "молоко" << 2;
+    QTest::newRow("an operator at the end: typing goes on")
+        << "молоко OR"
+        << "Запрос не закончен: допишите слово после «OR». Без него: «молоко» — 2.\n"
+           "Enter — искать молоко (2)"
+        << "молоко" << 2;
+    QTest::newRow("an operator alone")
+        << "NOT"
+        << "Запрос не закончен: допишите слово после «NOT»." << QString() << 0;
+    QTest::newRow("an operator first")
+        << "NOT alpha"
+        << "Запрос не закончен: допишите слово перед «NOT». Без него: «alpha» — 2.\n"
+           "Enter — искать alpha (2)"
+        << "alpha" << 2;
+    QTest::newRow("each word named once")
+        << "зима зима зима"
+        << "В заметках нет слов, которые начинаются с «зима»." << QString() << 0;
     QTest::newRow("never together")
         << "alpha zeta"
         << "Эти слова есть в заметках, но ни в одной вместе: «alpha» — 2, «zeta» — 1." << QString()
@@ -268,8 +290,21 @@ void TestSuggestions::every_suggestion_lists_what_it_promises()
             QStringList words;
             for (int w = 1 + random.bounded(3); w > 0; --w) {
                 QString typed = word();
-                typed.replace(QChar(0x0451), QChar(0x0435)); // typed without ё, as most do
-                switch (random.bounded(6)) {
+                // Typed without ё, as most do, or with ё where the notes have е.
+                if (random.bounded(4) == 0)
+                    typed.replace(QChar(0x0435), QChar(0x0451));
+                else
+                    typed.replace(QChar(0x0451), QChar(0x0435));
+                switch (random.bounded(8)) {
+                case 3:
+                    // A typo: one letter replaced.
+                    if (typed.size() > 3)
+                        typed[1 + random.bounded(typed.size() - 1)] = QChar(0x0430);
+                    break;
+                case 4:
+                    // Another ending, which only the stem reaches.
+                    typed += endings[random.bounded(endings.size())];
+                    break;
                 case 0:
                     typed.chop(qMin(typed.size() - 1, 2));
                     break;
@@ -284,6 +319,9 @@ void TestSuggestions::every_suggestion_lists_what_it_promises()
                 if (random.bounded(5) == 0)
                     words << (random.bounded(2) ? "or" : "NOT");
             }
+            // A query still being typed, its operator last.
+            if (random.bounded(8) == 0)
+                words << (random.bounded(2) ? "OR" : "AND");
             const QString query = words.join(' ').trimmed();
             QString matched;
             if (db::find_notes(*conn, query, &matched).size() != 0)
@@ -364,6 +402,64 @@ void TestSuggestions::another_tokenizer_gets_no_advice()
     search_for("гвозди молоко");
     QCOMPARE(table()->rowCount(), 0);
     QCOMPARE(list()->empty_text(), QString("По запросу «гвозди молоко» ничего не найдено."));
+    window.reset();
+}
+
+void TestSuggestions::offers_other_forms_and_spellings_data()
+{
+    QTest::addColumn<QStringList>("notes");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("applied");
+    QTest::addColumn<int>("listed");
+
+    QTest::newRow("every form through the stem")
+        << QStringList{"встречу перенесли", "встречи по средам", "встреча в 10", "встречей доволен"}
+        << "встречами"
+        << "встреч*" << 4;
+    QTest::newRow("another case through the stem")
+        << QStringList{"встречу перенесли", "встречи по средам", "встреча в 10", "встречей доволен"}
+        << "встречам"
+        << "встреч*" << 4;
+    QTest::newRow("the stem in both spellings")
+        << QStringList{"отчет за май", "отчёт готов", "отчёты сданы"} << "отчетов"
+        << "(отчет* OR отчёт*)" << 3;
+    QTest::newRow("English through its stem")
+        << QStringList{"meeting at ten", "meetings moved"} << "meeted"
+        << "meet*" << 2;
+    QTest::newRow("ё typed, е in the notes") << QStringList{"позвонить вечером"} << "вечёром"
+                                             << "вечером" << 1;
+    QTest::newRow("ё typed in a name") << QStringList{"отправить Петрову"} << "пётрову"
+                                       << "петрову" << 1;
+    QTest::newRow("a typo, most notes first")
+        << QStringList{"молоко", "молоко и хлеб", "малина"} << "малоко"
+        << "молоко" << 2;
+    QTest::newRow("two typos in a long word")
+        << QStringList{"переносится на завтра"} << "перенсоитсья"
+        << "переносится" << 1;
+    QTest::newRow("and at the end") << QStringList{"молоко", "кефир"} << "молоко AND"
+                                    << "молоко" << 1;
+}
+
+void TestSuggestions::offers_other_forms_and_spellings()
+{
+    QFETCH(QStringList, notes);
+    QFETCH(QString, typed);
+    QFETCH(QString, applied);
+    QFETCH(int, listed);
+    window.reset();
+    test::TempNotebook own;
+    window = test::shown_window(own.path());
+    test::add_notes(*window, notes);
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+
+    search_for(typed);
+    QCOMPARE(table()->rowCount(), 0);
+    const QString said = list()->empty_text();
+    QVERIFY2(said.contains("Enter — искать " + applied + " ("), qPrintable(said));
+    // Enter puts the offer into the field as typed text, and it lists what it promised.
+    QTest::keyClick(search(), Qt::Key_Return);
+    QCOMPARE(search()->text(), applied);
+    QCOMPARE(table()->rowCount(), listed);
     window.reset();
 }
 

@@ -2,6 +2,7 @@
 #include "suggestions.h"
 
 #include "search_hits.h"
+#include "word_forms.h"
 
 #include <algorithm>
 
@@ -13,12 +14,8 @@ namespace {
 
 using search_hits::QueryToken;
 
-// Russian writes ё as е more often than not; the index keeps them apart.
-constexpr char16_t ye = 0x0435;
-constexpr char16_t yo = 0x0451;
-// The bounds that keep any text the search field accepts to a few hundred lookups. ё is
-// tried in the first four е of a word (15 spellings); a word can't have more ё than that.
-constexpr int most_yo_positions = 4;
+// The bounds that keep any text the search field accepts to a few hundred lookups; е and ё
+// are tried either way in the first four of them (word_forms::yo_spellings).
 // A shortened beginning keeps at least this many letters, and at most this many shorter
 // beginnings are tried.
 constexpr int shortest_beginning = 3;
@@ -37,26 +34,6 @@ struct Fix
     int end = 0;
     QString replacement;
 };
-
-// Every spelling of word with ё in some of its е positions, word itself excluded.
-QStringList yo_spellings(const QString &word)
-{
-    QVector<int> positions;
-    for (int i = 0; i < word.size() && positions.size() < most_yo_positions; ++i) {
-        if (word[i] == QChar(ye))
-            positions.push_back(i);
-    }
-    QStringList spellings;
-    for (int mask = 1; mask < (1 << positions.size()); ++mask) {
-        QString spelling = word;
-        for (int bit = 0; bit < positions.size(); ++bit) {
-            if (mask & (1 << bit))
-                spelling[positions[bit]] = QChar(yo);
-        }
-        spellings << spelling;
-    }
-    return spellings;
-}
 
 // The first count code points of text.
 QString first_code_points(const QVector<uint> &code_points, int count)
@@ -95,6 +72,14 @@ bool is_operator_in_small_letters(const QueryToken &token)
 
 QVector<IndexedWord> most_notes_first(QVector<IndexedWord> words)
 {
+    // Each word once: two fixes may find the same word.
+    QVector<IndexedWord> distinct;
+    for (const IndexedWord &word : words) {
+        if (std::none_of(distinct.cbegin(), distinct.cend(),
+                         [&](const IndexedWord &seen) { return seen.word == word.word; }))
+            distinct.push_back(word);
+    }
+    words = distinct;
     std::stable_sort(words.begin(), words.end(),
                      [](const IndexedWord &a, const IndexedWord &b) { return a.notes > b.notes; });
     if (words.size() > shown_words)
@@ -121,6 +106,8 @@ public:
 
     Advice run(const QString &text)
     {
+        if (read_as_unfinished(text))
+            return advice_;
         for (int i = 0; i < tokens_.size(); ++i) {
             if (tokens_[i].kind == QueryToken::Kind::word && !is_name(i))
                 weigh_word(i);
@@ -138,7 +125,69 @@ public:
         if (!fixes_.isEmpty() && offer(text))
             return advice_;
         explain();
+        name_each_once();
         return advice_;
+    }
+
+    // An operator word at the end of the text, or at its start, or alone: the query is still
+    // being typed, and what the rest would list is what helps.
+    bool read_as_unfinished(const QString &text)
+    {
+        const QVector<QueryToken> typed = search_hits::query_tokens(text);
+        if (typed.isEmpty())
+            return false;
+        const auto is_operator = [](const QueryToken &token) {
+            return !token.quoted &&
+                   (token.kind == QueryToken::Kind::word ||
+                    token.kind == QueryToken::Kind::operator_word) &&
+                   search_hits::is_operator(token.text.toUpper());
+        };
+        const bool last = is_operator(typed.back());
+        const bool first = !last && is_operator(typed.front());
+        if (!last && !first)
+            return false;
+        const QueryToken &word = last ? typed.back() : typed.front();
+        QString rest = text;
+        rest.remove(word.start, word.end - word.start);
+        rest = rest.trimmed();
+        advice_.unfinished_operator = word.text.toUpper();
+        advice_.operator_first = first;
+        if (rest.isEmpty() || !may_look_up())
+            return true;
+        const std::int64_t notes = vocabulary_.notes_matching(rest);
+        if (notes < 0) {
+            // The rest is no query by itself either: explained word by word as usual.
+            advice_.unfinished_operator.clear();
+            return false;
+        }
+        advice_.finished = rest;
+        advice_.finished_notes = notes;
+        if (notes > 0) {
+            advice_.suggestion = rest;
+            advice_.suggestion_notes = notes;
+        }
+        return true;
+    }
+
+    // A word typed twice is named once, where it first stands.
+    void name_each_once()
+    {
+        advice_.unknown_words.removeDuplicates();
+        advice_.plain_words.removeDuplicates();
+        const auto once = [](QVector<IndexedWord> &words) {
+            QVector<IndexedWord> kept;
+            for (const IndexedWord &word : words) {
+                if (std::none_of(kept.cbegin(), kept.cend(),
+                                 [&](const IndexedWord &seen) { return seen.word == word.word; }))
+                    kept.push_back(word);
+            }
+            words = kept;
+        };
+        once(advice_.apart);
+        once(advice_.excluded);
+        // Words that are all one word again are never "apart".
+        if (advice_.apart.size() < 2)
+            advice_.apart.clear();
     }
 
 private:
@@ -236,8 +285,9 @@ private:
             return;
         }
         if (folded.size() <= longest_corrected &&
-            (fix_yo(token, folded, star) || (!star && fix_by_prefix(token, folded)) ||
-             fix_by_beginning(token, folded, star)))
+            (fix_yo(token, folded, star) || (!star && fix_by_stem(token, folded)) ||
+             (!star && fix_by_prefix(token, folded)) || fix_by_beginning(token, folded, star) ||
+             (!star && fix_typo(token, folded))))
             return;
         advice_.unknown_words << folded;
     }
@@ -247,7 +297,7 @@ private:
     {
         IndexedWord best;
         QVector<IndexedWord> best_begun;
-        const QStringList spellings = yo_spellings(folded);
+        const QStringList spellings = word_forms::yo_spellings(folded);
         if (!may_look_up(spellings.size()))
             return false;
         for (const QString &spelling : spellings) {
@@ -275,6 +325,98 @@ private:
         return true;
     }
 
+    // The word's stem by the stemmer of its language, as a prefix, in each spelling the
+    // notebook has: "встречами" finds every form as "встреч*", "отчетов" as
+    // "(отчет* OR отчёт*)".
+    bool fix_by_stem(const QueryToken &token, const QString &folded)
+    {
+        const QString stem = word_forms::stem(folded);
+        if (stem.size() < shortest_beginning)
+            return false;
+        const QStringList spellings = QStringList{stem} + word_forms::yo_spellings(stem);
+        if (!may_look_up(spellings.size()))
+            return false;
+        QStringList present;
+        QVector<IndexedWord> begun;
+        for (const QString &spelling : spellings) {
+            const QVector<IndexedWord> words = begun_by(spelling);
+            if (words.isEmpty())
+                continue;
+            present << spelling;
+            begun += words;
+        }
+        if (present.isEmpty())
+            return false;
+        QStringList written_forms;
+        QStringList shown_forms;
+        for (const QString &spelling : present) {
+            written_forms << written(spelling, token.quoted, true);
+            shown_forms << spelling + QLatin1Char('*');
+        }
+        const QString replacement =
+            written_forms.size() == 1
+                ? written_forms.front()
+                : QStringLiteral("(%1)").arg(written_forms.join(QStringLiteral(" OR ")));
+        fixes_.push_back(Fix{token.start, token.end, replacement});
+        QStringList quoted_forms;
+        for (const QString &spelling : present)
+            quoted_forms << written(spelling, true, true);
+        count(token, shown_forms.join(QStringLiteral(" или ")),
+              quoted_forms.size() == 1
+                  ? quoted_forms.front()
+                  : QStringLiteral("(%1)").arg(quoted_forms.join(QStringLiteral(" OR "))));
+        found_ += begun;
+        return true;
+    }
+
+    // A typo: the notebook's words one edit away (two from a word of eight letters or more),
+    // the one most notes hold. Words that share the first two letters are read in one range;
+    // an edit among the first two letters is tried letter by letter.
+    bool fix_typo(const QueryToken &token, const QString &folded)
+    {
+        const QVector<uint> letters = folded.toUcs4();
+        if (letters.size() < 4)
+            return false;
+        const int bound = letters.size() >= 8 ? 2 : 1;
+        const QString alphabet = letters[0] >= 0x0400 && letters[0] <= 0x04ff
+                                     ? QStringLiteral("абвгдеёжзийклмнопрстуфхцчшщъыьэюя")
+                                     : QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+        QStringList near;
+        for (int position = 0; position < 2; ++position) {
+            for (const QChar letter : alphabet) {
+                if (letter.unicode() == letters[position])
+                    continue;
+                QString variant = folded;
+                variant[position] = letter;
+                near << variant;
+            }
+            near << QString(folded).remove(position, 1);
+        }
+        QString swapped = folded;
+        swapped[0] = folded[1];
+        swapped[1] = folded[0];
+        near << swapped;
+        if (!may_look_up(1 + near.size()))
+            return false;
+        QVector<IndexedWord> candidates;
+        for (const IndexedWord &word : vocabulary_.words_beginning(folded.left(2), weighed_words)) {
+            if (word.word != folded && word_forms::edits_between(folded, word.word, bound) <= bound)
+                candidates.push_back(word);
+        }
+        for (const QString &variant : near) {
+            if (const std::int64_t notes = vocabulary_.notes_with(variant); notes > 0)
+                candidates.push_back(IndexedWord{variant, notes});
+        }
+        if (candidates.isEmpty())
+            return false;
+        candidates = most_notes_first(candidates);
+        const IndexedWord &best = candidates.front();
+        fixes_.push_back(Fix{token.start, token.end, written(best.word, token.quoted, false)});
+        count(token, best.word, written(best.word, true, false), best.notes);
+        found_ += candidates;
+        return true;
+    }
+
     // Words begin with the word: its prefix form finds them all.
     bool fix_by_prefix(const QueryToken &token, const QString &folded)
     {
@@ -299,7 +441,8 @@ private:
             std::max({shortest_beginning, length / 2 + 1, length - most_beginnings});
         for (int kept = length - 1; kept >= shortest; --kept) {
             const QString beginning = first_code_points(code_points, kept);
-            for (const QString &spelling : QStringList{beginning} + yo_spellings(beginning)) {
+            for (const QString &spelling :
+                 QStringList{beginning} + word_forms::yo_spellings(beginning)) {
                 if (!may_look_up())
                     return false;
                 const QVector<IndexedWord> begun = begun_by(spelling);

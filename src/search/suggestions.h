@@ -54,6 +54,14 @@ struct Advice
     // The index splits words otherwise than the suggestions know (another tokenizer): the
     // empty list says nothing beyond that nothing was found.
     bool unknown_index = false;
+
+    // An operator word the text ends (or begins) with, as while the query is still being
+    // typed: "молоко OR". finished is the text without it, and finished_notes what that lists
+    // (-1 when there is nothing else); the suggestion is then finished, when it lists notes.
+    QString unfinished_operator;
+    bool operator_first = false;
+    QString finished;
+    std::int64_t finished_notes = -1;
 };
 
 // The advice for a search typed as text that listed nothing, matched being the query expression

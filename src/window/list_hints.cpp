@@ -24,12 +24,31 @@ QString quoted(const QString &word)
     return QStringLiteral("«%1»").arg(shown_word(word));
 }
 
+// The most words a line names; a long paste's explanation stays a few lines long.
+constexpr int listed_words = 8;
+
 QString quoted_list(const QStringList &words)
 {
     QStringList quoted_words;
-    for (const QString &word : words)
+    for (const QString &word : words.mid(0, listed_words))
         quoted_words << quoted(word);
-    return quoted_words.join(QStringLiteral(", "));
+    QString line = quoted_words.join(QStringLiteral(", "));
+    if (words.size() > listed_words)
+        line += QStringLiteral(" и ещё %1").arg(list_status::number(words.size() - listed_words));
+    return line;
+}
+
+// What the empty list says about a query still being typed.
+QString unfinished_line(const suggestions::Advice &advice)
+{
+    QString line = advice.operator_first
+                       ? QStringLiteral("Запрос не закончен: допишите слово перед «%1».")
+                       : QStringLiteral("Запрос не закончен: допишите слово после «%1».");
+    line = line.arg(advice.unfinished_operator);
+    if (advice.finished_notes >= 0)
+        line += QStringLiteral(" Без него: %1 — %2.")
+                    .arg(quoted(advice.finished), list_status::number(advice.finished_notes));
+    return line;
 }
 
 // «alpha» — 5, «zeta» — 3
@@ -96,6 +115,12 @@ QString nothing_found(const QString &search, const suggestions::Advice &advice)
 {
     const QString first = QStringLiteral("По запросу «%1» ничего не найдено.")
                               .arg(note_text::shortened(search, shown_code_points));
+    if (!advice.unfinished_operator.isEmpty()) {
+        QString text = first + QLatin1Char('\n') + unfinished_line(advice);
+        if (!advice.suggestion.isEmpty())
+            text += QLatin1Char('\n') + suggestion_line(advice);
+        return text;
+    }
     if (!advice.suggestion.isEmpty())
         return first + QLatin1Char('\n') + suggestion_line(advice);
     if (advice.unknown_index)

@@ -1,0 +1,126 @@
+// Word forms and spellings: see word_forms.h.
+#include "word_forms.h"
+
+#include <QVector>
+
+#include <algorithm>
+#include <libstemmer.h>
+#include <memory>
+
+namespace word_forms {
+
+namespace {
+
+constexpr char16_t ye = 0x0435;
+constexpr char16_t yo = 0x0451;
+// Four е or ё give 15 other spellings; no word needs more.
+constexpr int most_yo_positions = 4;
+
+struct StemmerDeleter
+{
+    void operator()(sb_stemmer *stemmer) const { sb_stemmer_delete(stemmer); }
+};
+using Stemmer = std::unique_ptr<sb_stemmer, StemmerDeleter>;
+
+// Made once: a stemmer holds nothing between words, and the window has one thread.
+sb_stemmer *stemmer_for(bool cyrillic)
+{
+    static const Stemmer russian(sb_stemmer_new("russian", "UTF_8"));
+    static const Stemmer english(sb_stemmer_new("english", "UTF_8"));
+    return cyrillic ? russian.get() : english.get();
+}
+
+bool is_cyrillic(QChar c)
+{
+    return c.unicode() >= 0x0400 && c.unicode() <= 0x04ff;
+}
+
+bool is_latin(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+}
+
+} // namespace
+
+QString stem(const QString &folded)
+{
+    if (folded.isEmpty())
+        return folded;
+    const bool cyrillic = std::all_of(folded.begin(), folded.end(), is_cyrillic);
+    const bool latin = std::all_of(folded.begin(), folded.end(), is_latin);
+    if (!cyrillic && !latin)
+        return folded;
+    sb_stemmer *stemmer = stemmer_for(cyrillic);
+    if (!stemmer)
+        return folded;
+    // The Russian stemmer reads ё as е; the word keeps the letter it was typed with.
+    const QByteArray bytes = folded.toUtf8();
+    const sb_symbol *stemmed = sb_stemmer_stem(
+        stemmer, reinterpret_cast<const sb_symbol *>(bytes.constData()), bytes.size());
+    if (!stemmed)
+        return folded;
+    const QString result =
+        QString::fromUtf8(reinterpret_cast<const char *>(stemmed), sb_stemmer_length(stemmer));
+    QString kept = folded.left(result.size());
+    for (int i = 0; i < kept.size(); ++i) {
+        if (kept[i] == QChar(yo) && result[i] == QChar(ye))
+            continue;
+        if (kept[i] != result[i])
+            return result;
+    }
+    return kept;
+}
+
+bool has_ye_or_yo(const QString &word)
+{
+    return word.contains(QChar(ye)) || word.contains(QChar(yo));
+}
+
+QStringList yo_spellings(const QString &word)
+{
+    QVector<int> positions;
+    for (int i = 0; i < word.size() && positions.size() < most_yo_positions; ++i) {
+        if (word[i] == QChar(ye) || word[i] == QChar(yo))
+            positions.push_back(i);
+    }
+    QStringList spellings;
+    for (int mask = 0; mask < (1 << positions.size()); ++mask) {
+        QString spelling = word;
+        for (int bit = 0; bit < positions.size(); ++bit)
+            spelling[positions[bit]] = QChar(mask & (1 << bit) ? yo : ye);
+        if (spelling != word)
+            spellings << spelling;
+    }
+    return spellings;
+}
+
+int edits_between(const QString &a, const QString &b, int bound)
+{
+    const QVector<uint> x = a.toUcs4();
+    const QVector<uint> y = b.toUcs4();
+    if (std::abs(x.size() - y.size()) > bound)
+        return bound + 1;
+    // Optimal string alignment: insertions, deletions, substitutions and swaps of neighbours.
+    const int n = x.size();
+    const int m = y.size();
+    QVector<QVector<int>> d(n + 1, QVector<int>(m + 1));
+    for (int i = 0; i <= n; ++i)
+        d[i][0] = i;
+    for (int j = 0; j <= m; ++j)
+        d[0][j] = j;
+    for (int i = 1; i <= n; ++i) {
+        int row_best = bound + 1;
+        for (int j = 1; j <= m; ++j) {
+            const int cost = x[i - 1] == y[j - 1] ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+            if (i > 1 && j > 1 && x[i - 1] == y[j - 2] && x[i - 2] == y[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+            row_best = std::min(row_best, d[i][j]);
+        }
+        if (row_best > bound)
+            return bound + 1;
+    }
+    return std::min(d[n][m], bound + 1);
+}
+
+} // namespace word_forms
