@@ -8,6 +8,7 @@
 #include "window/search_advice.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <QTableWidget>
@@ -43,6 +44,8 @@ private slots:
     void another_tokenizer_gets_no_advice();
     void offers_other_forms_and_spellings_data();
     void offers_other_forms_and_spellings();
+    void status_bar_names_the_other_spelling_data();
+    void status_bar_names_the_other_spelling();
 
 private:
     QTableWidget *table() const { return test::table_of(*window); }
@@ -460,6 +463,46 @@ void TestSuggestions::offers_other_forms_and_spellings()
     QTest::keyClick(search(), Qt::Key_Return);
     QCOMPARE(search()->text(), applied);
     QCOMPARE(table()->rowCount(), listed);
+    window.reset();
+}
+
+void TestSuggestions::status_bar_names_the_other_spelling_data()
+{
+    QTest::addColumn<QStringList>("notes");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("count");
+
+    const QStringList reports{"отчет за май", "отчёт готов", "отчёт сдан", "молоко"};
+    QTest::newRow("е typed, ё in other notes") << reports << "отчет"
+                                               << "Найдено: 1 из 4. Также: «отчёт» — 2 заметки";
+    QTest::newRow("ё typed, е in another note") << reports << "отчёт"
+                                                << "Найдено: 2 из 4. Также: «отчет» — 1 заметка";
+    QTest::newRow("after NOT too")
+        << QStringList{"молоко", "молоко и отчёт", "молоко, отчет"} << "молоко NOT отчет"
+        << "Найдено: 2 из 3. Также: «отчёт» — 1 заметка";
+    QTest::newRow("the stem lists more")
+        << QStringList{"встреча в 10", "встречи по средам", "встречу перенесли", "молоко"}
+        << "встреча"
+        << "Найдено: 1 из 4. Также: «встреч*» — 3 заметки";
+    QTest::newRow("nothing to add") << reports << "молоко"
+                                    << "Найдено: 1 из 4";
+    QTest::newRow("a prefix typed is left as it is") << reports << "отч*"
+                                                     << "Найдено: 3 из 4";
+}
+
+void TestSuggestions::status_bar_names_the_other_spelling()
+{
+    QFETCH(QStringList, notes);
+    QFETCH(QString, typed);
+    QFETCH(QString, count);
+    window.reset();
+    test::TempNotebook own;
+    window = test::shown_window(own.path());
+    test::add_notes(*window, notes);
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    search_for(typed);
+    const auto *label = window->findChild<QLabel *>("count_label");
+    QCOMPARE(label->accessibleName(), count);
     window.reset();
 }
 

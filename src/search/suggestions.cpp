@@ -518,9 +518,49 @@ private:
 
 } // namespace
 
+IndexedWord other_spelling(const QString &text, std::int64_t listed, Vocabulary &vocabulary)
+{
+    constexpr int most_words = 3;
+    const QVector<QueryToken> tokens = search_hits::query_tokens(text);
+    int looked_at = 0;
+    for (int i = 0; i < tokens.size() && looked_at < most_words; ++i) {
+        const QueryToken &token = tokens[i];
+        const bool starred = i + 1 < tokens.size() && tokens[i + 1].kind == QueryToken::Kind::star;
+        if (token.kind != QueryToken::Kind::word || token.quoted || starred)
+            continue;
+        const QVector<search_hits::Token> words = search_hits::tokenize(token.text);
+        if (words.size() != 1)
+            continue;
+        ++looked_at;
+        const QString folded = words[0].folded;
+        for (const QString &spelling : word_forms::yo_spellings(folded)) {
+            if (const std::int64_t notes = vocabulary.notes_with(spelling); notes > 0)
+                return IndexedWord{spelling, notes};
+        }
+        // The stem's prefix, when it lists more than the whole search does.
+        const QString stem = word_forms::stem(folded);
+        if (stem.size() >= shortest_beginning && stem != folded && tokens.size() == 1) {
+            const std::int64_t notes = vocabulary.notes_matching(written(stem, true, true));
+            if (notes > listed)
+                return IndexedWord{stem + QLatin1Char('*'), notes};
+        }
+    }
+    return IndexedWord{};
+}
+
 Advice advise(const QString &text, const QString &matched, Vocabulary &vocabulary)
 {
-    return Adviser(matched, vocabulary).run(text);
+    Advice advice = Adviser(matched, vocabulary).run(text);
+    if (advice.unfinished_operator.isEmpty() || advice.finished_notes != 0)
+        return advice;
+    // The rest lists nothing either: why, or what would help, as for any other search.
+    const QString rest = advice.finished;
+    Advice explained = Adviser(rest, vocabulary).run(rest);
+    explained.unfinished_operator = advice.unfinished_operator;
+    explained.operator_first = advice.operator_first;
+    explained.finished = rest;
+    explained.finished_notes = 0;
+    return explained;
 }
 
 } // namespace suggestions

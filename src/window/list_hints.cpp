@@ -116,10 +116,12 @@ QString nothing_found(const QString &search, const suggestions::Advice &advice)
     const QString first = QStringLiteral("По запросу «%1» ничего не найдено.")
                               .arg(note_text::shortened(search, shown_code_points));
     if (!advice.unfinished_operator.isEmpty()) {
-        QString text = first + QLatin1Char('\n') + unfinished_line(advice);
+        QStringList lines{first, unfinished_line(advice)};
         if (!advice.suggestion.isEmpty())
-            text += QLatin1Char('\n') + suggestion_line(advice);
-        return text;
+            lines << suggestion_line(advice);
+        else if (advice.finished_notes == 0)
+            lines += reasons(advice.finished, advice);
+        return lines.join(QLatin1Char('\n'));
     }
     if (!advice.suggestion.isEmpty())
         return first + QLatin1Char('\n') + suggestion_line(advice);

@@ -23,6 +23,18 @@ QString count(std::int64_t listed, std::int64_t total, bool searching)
     return QStringLiteral("Найдено: %1 из %2").arg(number(listed), number(total));
 }
 
+QString also(const QString &spelling, std::int64_t notes)
+{
+    const std::int64_t tens = notes % 100;
+    const std::int64_t ones = notes % 10;
+    const char16_t *noun = (tens >= 11 && tens <= 14) ? u"заметок"
+                           : ones == 1                ? u"заметка"
+                           : (ones >= 2 && ones <= 4) ? u"заметки"
+                                                      : u"заметок";
+    return QStringLiteral("Также: «%1» — %2 %3")
+        .arg(spelling, number(notes), QString::fromUtf16(noun));
+}
+
 QString everything_listed(std::int64_t total)
 {
     return QStringLiteral("Показаны все заметки: %1. Поиск снова отберёт их, когда изменится "

@@ -14,6 +14,9 @@ QString number(std::int64_t count);
 // «Заметок: 25», or during a search «Найдено: 7 из 25».
 QString count(std::int64_t listed, std::int64_t total, bool searching);
 
+// «Также: «отчёт» — 3 заметки»: another spelling of a searched word, and its notes.
+QString also(const QString &spelling, std::int64_t notes);
+
 // After a change the list shows every note although the search field holds text.
 QString everything_listed(std::int64_t total);
 

@@ -235,21 +235,29 @@ void NotebookApp::search_notes()
     const suggestions::Advice advice = rows.empty() && !query.isEmpty()
                                            ? search_advice::for_search(*conn, query, matched)
                                            : suggestions::Advice();
+    // A search that lists notes may still miss those that write a word the other way.
+    const suggestions::IndexedWord also =
+        rows.empty() || query.isEmpty()
+            ? suggestions::IndexedWord()
+            : search_advice::other_spelling(*conn, query, static_cast<std::int64_t>(rows.size()));
     fill_table(std::move(rows));
     list->show_result(query, matched, advice);
     list->show_from_top();
-    show_count(!query.isEmpty());
+    show_count(!query.isEmpty(), also);
 }
 
-void NotebookApp::show_count(bool search_result)
+void NotebookApp::show_count(bool search_result, const suggestions::IndexedWord &also)
 {
     const std::int64_t listed = table->rowCount();
     if (!search_result)
         total_notes = listed;
     // After a change the list shows every note while the field still holds a search.
     const bool search_set_aside = !search_result && !search_input->text().trimmed().isEmpty();
-    status->set_count(search_set_aside ? list_status::everything_listed(total_notes)
-                                       : list_status::count(listed, total_notes, search_result));
+    QString count = search_set_aside ? list_status::everything_listed(total_notes)
+                                     : list_status::count(listed, total_notes, search_result);
+    if (!also.word.isEmpty())
+        count += QStringLiteral(". ") + list_status::also(also.word, also.notes);
+    status->set_count(count);
 }
 
 void NotebookApp::set_search_failure(const QString &message)

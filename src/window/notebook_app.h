@@ -3,6 +3,7 @@
 #pragma once
 
 #include "database/notebook_db.h"
+#include "search/suggestions.h"
 #include "undo_history.h"
 
 #include <QMainWindow>
@@ -54,7 +55,8 @@ private:
     void add_shortcuts();
     void fill_table(db::NoteRows rows);
     // The status bar's count after a fill: of a search's result, or of every note.
-    void show_count(bool search_result);
+    void show_count(bool search_result,
+                    const suggestions::IndexedWord &also = suggestions::IndexedWord());
     void set_search_failure(const QString &message);
     // The row the edit and delete commands act on, or -1 when nothing is selected.
     int target_row() const;

@@ -62,4 +62,17 @@ suggestions::Advice for_search(db::Connection &conn, const QString &text, const 
     }
 }
 
+suggestions::IndexedWord other_spelling(db::Connection &conn, const QString &text,
+                                        std::int64_t listed)
+{
+    try {
+        if (!db::index_has_default_tokenizer(conn))
+            return {};
+        NotebookVocabulary vocabulary(conn);
+        return suggestions::other_spelling(text, listed, vocabulary);
+    } catch (const db::Error &) {
+        return {};
+    }
+}
+
 } // namespace search_advice

@@ -17,4 +17,10 @@ namespace search_advice {
 // nothing was found, and the failure shows at the next search that needs the notebook.
 suggestions::Advice for_search(db::Connection &conn, const QString &text, const QString &matched);
 
+// For a search that listed notes: another spelling or the stem's prefix of one of its words
+// that would list more, with its notes; an empty word when there is none or the notebook
+// can't tell.
+suggestions::IndexedWord other_spelling(db::Connection &conn, const QString &text,
+                                        std::int64_t listed);
+
 } // namespace search_advice
