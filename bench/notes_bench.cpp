@@ -154,6 +154,16 @@ void suggest(benchmark::State &state, const QString &path, const QString &text)
     state.counters["suggested_notes"] = static_cast<double>(advice.suggestion_notes);
 }
 
+// The status bar's look for another spelling after a search that listed notes.
+void other_spelling(benchmark::State &state, const QString &path, const QString &text)
+{
+    auto conn = db::open_notebook(path);
+    suggestions::IndexedWord also;
+    for (auto _ : state)
+        also = search_advice::other_spelling(*conn, text, 1);
+    state.counters["also_notes"] = static_cast<double>(also.notes);
+}
+
 void load_notes(benchmark::State &state, const QString &path)
 {
     auto window = open_window(path);
@@ -314,6 +324,9 @@ std::vector<std::pair<const char *, QString>> suggestion_cases()
         {"Suggest/beginning", bench::common_word.left(3)},
         // A word the notebook lacks beside one it has: every shorter beginning is tried.
         {"Suggest/absent_word", bench::rare_word + QLatin1Char(' ') + bench::absent_word},
+        // The common word with a typo, and in a form only its stem reaches.
+        {"Suggest/typo", QStringLiteral("малоко")},
+        {"Suggest/stem", QStringLiteral("молоками")},
         // The worst texts found for the lookups' bounds: words of е, every one with ё-spellings
         // and beginnings to try, and the search field full.
         {"Suggest/worst_ye_word", QString(QChar(0x0435)).repeated(1000)},
@@ -374,6 +387,11 @@ void register_benchmarks(const std::vector<int> &sizes)
         for (const auto &[name, text] : suggestion_cases()) {
             add(with_size(name, size),
                 [=, text = text](benchmark::State &s) { suggest(s, path, text); });
+        }
+        for (const auto &[name, text] :
+             {std::pair{"OtherSpelling/common", common}, std::pair{"OtherSpelling/rare", rare}}) {
+            add(with_size(name, size),
+                [=, text = text](benchmark::State &s) { other_spelling(s, path, text); });
         }
         const struct
         {
@@ -455,8 +473,15 @@ void print_targets(const SummaryReporter &reporter, const std::vector<int> &size
                 print_check("suggestion for a word form (typical lookup)", lookup, 10, "ms");
             else if (!million && std::string(name).rfind("Suggest/worst", 0) == 0)
                 print_check(name, lookup, 100, "ms");
+            else if (!million &&
+                     (std::string(name) == "Suggest/typo" || std::string(name) == "Suggest/stem"))
+                print_check(name, lookup, 10, "ms");
             else
                 std::printf("  %-52s %10.2f ms\n", name, lookup);
+        }
+        for (const char *name : {"OtherSpelling/common", "OtherSpelling/rare"}) {
+            if (!million)
+                print_check(name, time_of(reporter, name, size), 2, "ms");
         }
         const double rare = time_of(reporter, "SearchKeystroke/full_to_rare", size);
         const double rare_floor = time_of(reporter, "RawSearch/rare", size);

@@ -540,6 +540,10 @@ IndexedWord other_spelling(const QString &text, std::int64_t listed, Vocabulary 
         // The stem's prefix, when it lists more than the whole search does.
         const QString stem = word_forms::stem(folded);
         if (stem.size() >= shortest_beginning && stem != folded && tokens.size() == 1) {
+            // Only the word itself begins so: nothing more to list, and nothing to count.
+            const QVector<IndexedWord> begun = vocabulary.words_beginning(stem, 2);
+            if (begun.size() < 2 && (begun.isEmpty() || begun.front().word == folded))
+                continue;
             const std::int64_t notes = vocabulary.notes_matching(written(stem, true, true));
             if (notes > listed)
                 return IndexedWord{stem + QLatin1Char('*'), notes};
