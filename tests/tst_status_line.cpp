@@ -2,6 +2,7 @@
 // running into each other, and a text too long for its room is shortened at a word boundary
 // with its whole wording kept for the tooltip and a screen reader.
 #include "test_support.h"
+#include "window/change_texts.h"
 #include "window/list_status.h"
 #include "window/notebook_app.h"
 #include "window/status_line.h"
@@ -83,9 +84,14 @@ void TestStatusLine::message_and_count_fit_data()
         UndoHistory::undone_message({UndoHistory::Outcome::note_restored, QString(60, 'W')}),
         UndoHistory::undone_message({UndoHistory::Outcome::id_taken, QString()}),
         UndoHistory::undone_message({UndoHistory::Outcome::text_replaced, QString()}),
+        change_texts::already_deleted(),
+        change_texts::changed_since_listed(),
+        change_texts::deleted_since_listed(),
+        change_texts::edit_not_written(),
     };
-    const QStringList counts = {list_status::count(55620, 100000, true),
-                                list_status::everything_listed(100000)};
+    const QStringList counts = {
+        list_status::count(55620, 100000, true), list_status::everything_listed(100000),
+        list_status::count(55620, 100000, true) + ". " + list_status::also("отчёт", 21025)};
     for (const int point_size : {0, 12}) {
         for (const int width : {800, 500}) {
             for (int m = 0; m < messages.size(); ++m) {
@@ -165,8 +171,11 @@ void TestStatusLine::message_and_count_fit()
              qPrintable(shown_message->text() + " | " + shown_count->text()));
     // Both inside the bar.
     QVERIFY(window.statusBar()->rect().contains(text_rect(shown_count)));
-    // At the window's own width the count of a search stays whole beside any message.
-    if (width == 800 && count.startsWith("Найдено"))
+    // The count's first sentence stays whole beside any message, and at the window's own
+    // width so does a search's count alone.
+    QVERIFY2(shown_count->text().startsWith(count.section(". ", 0, 0)),
+             qPrintable(shown_count->text()));
+    if (width == 800 && count.startsWith("Найдено") && !count.contains(". "))
         QCOMPARE(shown_count->text(), count);
 
     // Without a message the count has the bar to itself again.

@@ -186,6 +186,10 @@ void TestSuggestions::hint_for_a_search_that_finds_nothing_data()
         << "Запрос не закончен: допишите слово перед «NOT». Без него: «alpha» — 2.\n"
            "Enter — искать alpha (2)"
         << "alpha" << 2;
+    QTest::newRow("a word twice, its words named once")
+        << "мол мол"
+        << "В заметках есть: молоко (2), молоток (1). Enter — искать мол* мол* (3)"
+        << "мол* мол*" << 3;
     QTest::newRow("each word named once")
         << "зима зима зима"
         << "В заметках нет слов, которые начинаются с «зима»." << QString() << 0;
@@ -418,6 +422,10 @@ void TestSuggestions::offers_other_forms_and_spellings_data()
     QTest::newRow("every form through the stem")
         << QStringList{"встречу перенесли", "встречи по средам", "встреча в 10", "встречей доволен"}
         << "встречами"
+        << "встреч*" << 4;
+    QTest::newRow("the instrumental through the stem")
+        << QStringList{"встречу перенесли", "встречи по средам", "встреча в 10", "встречам рад"}
+        << "встречей"
         << "встреч*" << 4;
     QTest::newRow("another case through the stem")
         << QStringList{"встречу перенесли", "встречи по средам", "встреча в 10", "встречей доволен"}

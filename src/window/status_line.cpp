@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QStatusBar>
 
+#include <algorithm>
+
 namespace {
 
 // Room between the two labels, as the bar's own layout spaces its widgets.
@@ -77,9 +79,15 @@ void StatusLine::fit()
     const QFontMetrics metrics = count_->fontMetrics();
     const int whole_count = metrics.horizontalAdvance(count_text_);
     const int whole_message = message_->fontMetrics().horizontalAdvance(message_text_);
+    // The count's first sentence ("Найдено: 7 из 25") is never cut; what follows it may be.
+    const int sentence_end = count_text_.indexOf(QLatin1String(". "));
+    const int least_count =
+        sentence_end < 0
+            ? whole_count
+            : metrics.horizontalAdvance(count_text_.left(sentence_end) + QChar(0x2026));
     int count_width = whole_count;
     if (!message_text_.isEmpty() && whole_message + whole_count > room)
-        count_width = qMax(room - whole_message, qMin(whole_count, room / 3));
+        count_width = std::max({room - whole_message, qMin(whole_count, room / 3), least_count});
     show_within(count_, count_text_, qMin(count_width, room));
     const int shown_count = metrics.horizontalAdvance(count_->text());
     show_within(message_, message_text_, room - shown_count);
@@ -98,7 +106,7 @@ QString StatusLine::shortened(const QString &text, const QFontMetrics &metrics, 
             break;
         QString head = text.left(end);
         // A beginning ends on its last word, not on the punctuation that led to the next.
-        while (!head.isEmpty() && QStringLiteral(" ,:;—–-").contains(head.back()))
+        while (!head.isEmpty() && QStringLiteral(" .,:;—–-").contains(head.back()))
             head.chop(1);
         if (!head.isEmpty() && metrics.horizontalAdvance(head + ellipsis) <= width)
             return head + ellipsis;

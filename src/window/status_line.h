@@ -34,7 +34,7 @@ protected:
 
 private:
     // Shares the bar's width between the two texts: the message first, the count never below
-    // a third of the bar or its own width.
+    // a third of the bar (or its own width) nor its first sentence.
     void fit();
 
     QStatusBar *bar_;
