@@ -300,7 +300,9 @@ template <typename Call> int Connection::guarded(Call call)
     work_interrupted_ = false;
     denied_call_.clear();
     temp_space::clear();
-    work_deadline_ = cpu_time() + work_limit_;
+    // The thread's CPU clock is a system call on some machines: read from the progress
+    // handler, when the call has done some work, not at every step of a long result.
+    work_clock_started_ = false;
     const int rc = call();
     set_waiting(false);
     return rc;
@@ -475,7 +477,14 @@ int Connection::on_busy(void *self, int attempts)
 int Connection::on_progress(void *self)
 {
     auto &conn = *static_cast<Connection *>(self);
-    if (conn.work_limit_.count() <= 0 || cpu_time() < conn.work_deadline_)
+    if (conn.work_limit_.count() <= 0)
+        return 0;
+    if (!conn.work_clock_started_) {
+        conn.work_clock_started_ = true;
+        conn.work_deadline_ = cpu_time() + conn.work_limit_;
+        return 0;
+    }
+    if (cpu_time() < conn.work_deadline_)
         return 0;
     conn.work_interrupted_ = true;
     return 1;

@@ -233,6 +233,7 @@ private:
     std::uint32_t jitter_state_ = 0x9e3779b9u;
     std::chrono::milliseconds work_limit_{30000};
     std::chrono::nanoseconds work_deadline_{0}; // of the thread's CPU time
+    bool work_clock_started_ = false;           // work_deadline_ set for the current call
     std::function<bool()> file_has_code_;
     std::string denied_call_; // the function a trigger or view was refused, and where
     bool work_interrupted_ = false;
