@@ -6,9 +6,10 @@
 //
 //   copy_driver PATH LOG RUN
 //
-// RUN, a number of its own for every copy started, seeds its choices and tags its audit rows.
+// RUN, a number of its own for every copy started, starts its random choices and tags its audit
+// rows.
 // Log lines: "delete ID HEX", "edit ID BEFORE AFTER", "restore HEX", "revert HEX",
-// "restore-refused", "revert-refused", "seed ID"; HEX is the UTF-8 of a text.
+// "restore-refused", "revert-refused", "refill ID"; HEX is the UTF-8 of a text.
 #include "database/notebook_db.h"
 #include "window/undo_history.h"
 
@@ -108,10 +109,10 @@ int main(int argc, char *argv[])
             } else if (!db::read_stored_note(*conn, id)) {
                 // Another tool puts a note back under a free id now and then, so the few rows
                 // never run out.
-                db::StoredNote seed{id, db::Value::of_text(QStringLiteral("2026-01-01 00:00:00")),
+                db::StoredNote refill{id, db::Value::of_text(QStringLiteral("2026-01-01 00:00:00")),
                                     db::Value::of_text(QStringLiteral("новая %1").arg(id))};
-                if (db::restore_note(*conn, seed))
-                    say("seed " + QByteArray::number(id));
+                if (db::restore_note(*conn, refill))
+                    say("refill " + QByteArray::number(id));
             }
         } catch (const db::Error &error) {
             // A lock held past the wait, say: nothing was changed, and the log says so.
