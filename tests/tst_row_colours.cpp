@@ -313,9 +313,12 @@ void TestRowColours::quiet_texts_read_easily_data()
 {
     QTest::addColumn<QString>("palette");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("focused");
     for (const char *palette : {"platform", "light desktop", "dark"}) {
-        for (const char *text : {"counter", "counter past the limit", "empty list"})
-            QTest::addRow("%s: %s", palette, text) << palette << text;
+        for (const char *text : {"counter", "counter past the limit", "empty list"}) {
+            QTest::addRow("%s: %s, focused", palette, text) << palette << text << true;
+            QTest::addRow("%s: %s, unfocused", palette, text) << palette << text << false;
+        }
     }
 }
 
@@ -324,11 +327,18 @@ void TestRowColours::quiet_texts_read_easily()
     // Small, secondary texts, but texts to read: 4.5:1 against what they are drawn on.
     QFETCH(QString, palette);
     QFETCH(QString, text);
+    QFETCH(bool, focused);
     QApplication::setPalette(named_palette(palette));
     notebook = std::make_unique<test::TempNotebook>();
     window = std::make_unique<NotebookApp>(notebook->path());
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    // The focus on the widget the text is drawn on, or elsewhere in the window.
+    QWidget *drawn_on = text == "empty list" ? static_cast<QWidget *>(test::table_of(*window))
+                                             : test::note_input_of(*window);
+    (focused ? drawn_on : static_cast<QWidget *>(test::search_input_of(*window)))
+        ->setFocus(Qt::OtherFocusReason);
     Cell cell;
     if (text == "empty list") {
         QWidget *viewport = test::table_of(*window)->viewport();

@@ -53,6 +53,8 @@ private:
     NoteList *list() const { return table()->findChild<NoteList *>(); }
     // Types text into the empty search field, key by key.
     void search_for(const QString &text);
+    // Replaces the window with one on a new notebook of notes.
+    void open_notebook_of(const QStringList &notes);
 
     std::unique_ptr<test::TempNotebook> notebook;
     std::unique_ptr<NotebookApp> window;
@@ -113,6 +115,15 @@ void TestSuggestions::cleanup()
 {
     window.reset();
     notebook.reset();
+}
+
+void TestSuggestions::open_notebook_of(const QStringList &notes)
+{
+    window.reset();
+    notebook = std::make_unique<test::TempNotebook>();
+    window = test::shown_window(notebook->path());
+    test::add_notes(*window, notes);
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
 }
 
 void TestSuggestions::search_for(const QString &text)
@@ -457,11 +468,7 @@ void TestSuggestions::offers_other_forms_and_spellings()
     QFETCH(QString, typed);
     QFETCH(QString, applied);
     QFETCH(int, listed);
-    window.reset();
-    test::TempNotebook own;
-    window = test::shown_window(own.path());
-    test::add_notes(*window, notes);
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    open_notebook_of(notes);
 
     search_for(typed);
     QCOMPARE(table()->rowCount(), 0);
@@ -471,7 +478,6 @@ void TestSuggestions::offers_other_forms_and_spellings()
     QTest::keyClick(search(), Qt::Key_Return);
     QCOMPARE(search()->text(), applied);
     QCOMPARE(table()->rowCount(), listed);
-    window.reset();
 }
 
 void TestSuggestions::status_bar_names_the_other_spelling_data()
@@ -503,15 +509,10 @@ void TestSuggestions::status_bar_names_the_other_spelling()
     QFETCH(QStringList, notes);
     QFETCH(QString, typed);
     QFETCH(QString, count);
-    window.reset();
-    test::TempNotebook own;
-    window = test::shown_window(own.path());
-    test::add_notes(*window, notes);
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    open_notebook_of(notes);
     search_for(typed);
     const auto *label = window->findChild<QLabel *>("count_label");
     QCOMPARE(label->accessibleName(), count);
-    window.reset();
 }
 
 QTEST_MAIN(TestSuggestions)

@@ -604,14 +604,6 @@ std::optional<StoredNote> read_stored_note(Connection &conn, std::int64_t id)
                       statement->column_value(2)};
 }
 
-std::optional<NoteRow> read_note(Connection &conn, std::int64_t id)
-{
-    const std::optional<StoredNote> stored = read_stored_note(conn, id);
-    if (!stored)
-        return std::nullopt;
-    return NoteRow{stored->id, stored->date.text(), stored->note.text()};
-}
-
 bool restore_note(Connection &conn, const StoredNote &note)
 {
     WriteTransaction transaction(conn);

@@ -99,8 +99,6 @@ TextChange edit_note_text(Connection &conn, std::int64_t id, const Value &expect
 // The note with that id as stored, with its values' types and bytes; nothing when there is no
 // such note.
 std::optional<StoredNote> read_stored_note(Connection &conn, std::int64_t id);
-// The same, as the list shows it.
-std::optional<NoteRow> read_note(Connection &conn, std::int64_t id);
 
 // Taking a change back, each its own transaction like the changes themselves.
 // Puts a deleted note back under its own id and date stamp, with its exact values; its trigger

@@ -70,16 +70,22 @@ bool is_operator_in_small_letters(const QueryToken &token)
            search_hits::is_operator(token.text.toUpper());
 }
 
+// Each word once, where it first stands: two fixes may find the same word, and a word typed
+// twice is named once.
+QVector<IndexedWord> distinct(const QVector<IndexedWord> &words)
+{
+    QVector<IndexedWord> kept;
+    for (const IndexedWord &word : words) {
+        if (std::none_of(kept.cbegin(), kept.cend(),
+                         [&](const IndexedWord &seen) { return seen.word == word.word; }))
+            kept.push_back(word);
+    }
+    return kept;
+}
+
 QVector<IndexedWord> most_notes_first(QVector<IndexedWord> words)
 {
-    // Each word once: two fixes may find the same word.
-    QVector<IndexedWord> distinct;
-    for (const IndexedWord &word : words) {
-        if (std::none_of(distinct.cbegin(), distinct.cend(),
-                         [&](const IndexedWord &seen) { return seen.word == word.word; }))
-            distinct.push_back(word);
-    }
-    words = distinct;
+    words = distinct(words);
     std::stable_sort(words.begin(), words.end(),
                      [](const IndexedWord &a, const IndexedWord &b) { return a.notes > b.notes; });
     if (words.size() > shown_words)
@@ -174,17 +180,8 @@ public:
     {
         advice_.unknown_words.removeDuplicates();
         advice_.plain_words.removeDuplicates();
-        const auto once = [](QVector<IndexedWord> &words) {
-            QVector<IndexedWord> kept;
-            for (const IndexedWord &word : words) {
-                if (std::none_of(kept.cbegin(), kept.cend(),
-                                 [&](const IndexedWord &seen) { return seen.word == word.word; }))
-                    kept.push_back(word);
-            }
-            words = kept;
-        };
-        once(advice_.apart);
-        once(advice_.excluded);
+        advice_.apart = distinct(advice_.apart);
+        advice_.excluded = distinct(advice_.excluded);
         // Words that are all one word again are never "apart".
         if (advice_.apart.size() < 2)
             advice_.apart.clear();

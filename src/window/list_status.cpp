@@ -23,16 +23,21 @@ QString count(std::int64_t listed, std::int64_t total, bool searching)
     return QStringLiteral("Найдено: %1 из %2").arg(number(listed), number(total));
 }
 
+QString noun_for(std::int64_t count, const char16_t *one, const char16_t *few, const char16_t *many)
+{
+    const std::int64_t tens = count % 100;
+    const std::int64_t ones = count % 10;
+    const char16_t *noun = (tens >= 11 && tens <= 14) ? many
+                           : ones == 1                ? one
+                           : (ones >= 2 && ones <= 4) ? few
+                                                      : many;
+    return QString::fromUtf16(noun);
+}
+
 QString also(const QString &spelling, std::int64_t notes)
 {
-    const std::int64_t tens = notes % 100;
-    const std::int64_t ones = notes % 10;
-    const char16_t *noun = (tens >= 11 && tens <= 14) ? u"заметок"
-                           : ones == 1                ? u"заметка"
-                           : (ones >= 2 && ones <= 4) ? u"заметки"
-                                                      : u"заметок";
     return QStringLiteral("Также: «%1» — %2 %3")
-        .arg(spelling, number(notes), QString::fromUtf16(noun));
+        .arg(spelling, number(notes), noun_for(notes, u"заметка", u"заметки", u"заметок"));
 }
 
 QString everything_listed(std::int64_t total)

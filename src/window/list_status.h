@@ -11,6 +11,10 @@ namespace list_status {
 // count with its thousands apart ("55 478"), in ASCII digits whatever the locale.
 QString number(std::int64_t count);
 
+// The form of a Russian noun for count: one (1, 21, …), few (2–4, 22–24, …) or many (5–20, …).
+QString noun_for(std::int64_t count, const char16_t *one, const char16_t *few,
+                 const char16_t *many);
+
 // «Заметок: 25», or during a search «Найдено: 7 из 25».
 QString count(std::int64_t listed, std::int64_t total, bool searching);
 

@@ -107,13 +107,9 @@ constexpr int tooltip_code_points = 2000;
 // " ещё 5 символов", with the noun's form for the number.
 QString more_characters(int count)
 {
-    const int tens = count % 100;
-    const int ones = count % 10;
-    const char16_t *noun = (tens >= 11 && tens <= 14) ? u"символов"
-                           : ones == 1                ? u"символ"
-                           : (ones >= 2 && ones <= 4) ? u"символа"
-                                                      : u"символов";
-    return QStringLiteral(" ещё %1 %2").arg(list_status::number(count), QString::fromUtf16(noun));
+    return QStringLiteral(" ещё %1 %2")
+        .arg(list_status::number(count),
+             list_status::noun_for(count, u"символ", u"символа", u"символов"));
 }
 
 } // namespace
