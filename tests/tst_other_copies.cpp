@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTableWidget>
 #include <QTest>
@@ -30,8 +31,15 @@ private slots:
     void change_waits_then_reads_what_it_replaces();
     void edit_from_a_stale_list_starts_from_the_stored_text();
     void edit_never_overwrites_an_unseen_text();
+    void delete_from_a_stale_list_asks_about_the_stored_text();
+    void delete_never_takes_a_text_changed_while_asked();
     void delete_of_a_note_deleted_elsewhere();
+    void edit_of_a_note_deleted_before_the_prompt_opens();
     void edit_of_a_note_deleted_elsewhere_keeps_the_typed_text();
+    void activation_catches_up_with_another_copy_data();
+    void activation_catches_up_with_another_copy();
+    void activation_without_a_change_runs_one_statement();
+    void open_question_is_not_disturbed_by_catching_up();
     void unchanged_text_is_written_without_an_undo_step();
     void undo_brings_back_the_exact_bytes_data();
     void undo_brings_back_the_exact_bytes();
@@ -51,6 +59,9 @@ private:
     // The other copy's write, begun and left uncommitted until the window's next statement
     // waits for the lock.
     void hold_lock_with(const char *sql);
+    // The user switches to another program and back to the window.
+    void switch_away_and_back();
+    QStringList selected_ids() const;
 
     std::unique_ptr<test::TempNotebook> notebook;
     std::unique_ptr<NotebookApp> window;
@@ -123,6 +134,25 @@ void TestOtherCopies::hold_lock_with(const char *sql)
     });
 }
 
+void TestOtherCopies::switch_away_and_back()
+{
+    QWidget elsewhere;
+    elsewhere.show();
+    QApplication::setActiveWindow(&elsewhere);
+    QVERIFY(!window->isActiveWindow());
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(window->isActiveWindow());
+}
+
+QStringList TestOtherCopies::selected_ids() const
+{
+    QStringList ids;
+    for (const QModelIndex &index : table()->selectionModel()->selectedRows())
+        ids << table()->item(index.row(), 0)->text();
+    ids.sort();
+    return ids;
+}
+
 void TestOtherCopies::change_waits_then_reads_what_it_replaces_data()
 {
     QTest::addColumn<QString>("command");
@@ -140,7 +170,20 @@ void TestOtherCopies::change_waits_then_reads_what_it_replaces()
     hold_lock_with("UPDATE notes SET note = 'вторая, исправленная' WHERE id = 2");
     ModalAnswerer dialogs;
     if (command == "delete") {
+        // Asked about «вторая», the delete finds the other copy's text and deletes nothing;
+        // asked again, about that text, it goes ahead.
+        dialogs.then(ModalAnswerer::click(QMessageBox::Yes))
+            .then(ModalAnswerer::click(QMessageBox::Ok));
+        QTest::keyClick(table(), Qt::Key_Delete);
+        QVERIFY(dialogs.all_answered());
+        QCOMPARE(dialogs.seen[1].text, QString("Не удалось удалить заметку!"));
+        QCOMPARE(dialogs.seen[1].informative,
+                 change_texts::delete_found_note_changed("вторая, исправленная"));
+        QCOMPARE(note(2), QString("вторая, исправленная"));
+        QCOMPARE(test::column_texts(table(), 2).at(1), QString("вторая, исправленная"));
         dialogs.then(ModalAnswerer::click(QMessageBox::Yes));
+        focus_list();
+        select_note(2);
         QTest::keyClick(table(), Qt::Key_Delete);
     } else {
         dialogs.then(ModalAnswerer::enter_text("моя правка"))
@@ -152,6 +195,7 @@ void TestOtherCopies::change_waits_then_reads_what_it_replaces()
     QCOMPARE(commits_on_wait, 1);
 
     if (command == "delete") {
+        QVERIFY(dialogs.seen[2].informative.endsWith("вторая, исправленная"));
         QCOMPARE(stored_as(2), QString("gone"));
         QCOMPARE(status(), UndoHistory::deleted_message());
     } else {
@@ -215,21 +259,98 @@ void TestOtherCopies::edit_never_overwrites_an_unseen_text()
     QCOMPARE(status(), UndoHistory::undone_message({}));
 }
 
+void TestOtherCopies::delete_from_a_stale_list_asks_about_the_stored_text()
+{
+    // The other copy rewrote the note after this window's list was filled: the question shows
+    // the text that Yes would delete, and Ctrl+Z brings back exactly that.
+    other->execute("UPDATE notes SET note = 'IMPORTANT new text by A' WHERE id = 2");
+    focus_list();
+    select_note(2);
+    QCOMPARE(table()->item(table()->currentRow(), 2)->text(), QString("вторая"));
+    ModalAnswerer dialogs;
+    QString status_while_open;
+    dialogs.then([&](QWidget *question) {
+        status_while_open = status();
+        ModalAnswerer::click(QMessageBox::No)(question);
+    });
+    QTest::keyClick(table(), Qt::Key_Delete);
+    QVERIFY(dialogs.all_answered());
+    QCOMPARE(dialogs.seen[0].title, QString("Подтверждение"));
+    QCOMPARE(dialogs.seen[0].text, QString("Удалить выбранную заметку?"));
+    QVERIFY2(dialogs.seen[0].informative.endsWith("\nIMPORTANT new text by A"),
+             qPrintable(dialogs.seen[0].informative));
+    QCOMPARE(status_while_open, change_texts::changed_since_listed_for_delete());
+    QCOMPARE(note(2), QString("IMPORTANT new text by A"));
+
+    dialogs.then(ModalAnswerer::click(QMessageBox::Yes));
+    focus_list();
+    QTest::keyClick(table(), Qt::Key_Delete);
+    QVERIFY(dialogs.all_answered());
+    QCOMPARE(note(2), QString("gone"));
+    QCOMPARE(status(), UndoHistory::deleted_message());
+    undo_in_list();
+    QCOMPARE(note(2), QString("IMPORTANT new text by A"));
+}
+
+void TestOtherCopies::delete_never_takes_a_text_changed_while_asked()
+{
+    focus_list();
+    select_note(3);
+    ModalAnswerer dialogs;
+    dialogs
+        .then([&](QWidget *question) {
+            other->execute("UPDATE notes SET note = 'третья, дописанная в другой копии и "
+                           "достаточно длинная, чтобы её начало было обрезано' WHERE id = 3");
+            ModalAnswerer::click(QMessageBox::Yes)(question);
+        })
+        .then(ModalAnswerer::click(QMessageBox::Ok));
+    QTest::keyClick(table(), Qt::Key_Delete);
+    QVERIFY(dialogs.all_answered());
+    QCOMPARE(dialogs.seen[1].title, QString("Ошибка"));
+    QCOMPARE(dialogs.seen[1].text, QString("Не удалось удалить заметку!"));
+    QVERIFY2(dialogs.seen[1].informative.contains("«третья, дописанная в другой копии"),
+             qPrintable(dialogs.seen[1].informative));
+    QVERIFY(note(3).startsWith("третья, дописанная"));
+    // The list shows the other copy's text already, at the row that was asked about.
+    QVERIFY(test::column_texts(table(), 2).at(0).startsWith("третья, дописанная"));
+    // Nothing of this window's to take back.
+    undo_in_list();
+    QCOMPARE(status(), UndoHistory::undone_message({}));
+    QVERIFY(test::fts_integrity_problem(*other).isEmpty());
+}
+
 void TestOtherCopies::delete_of_a_note_deleted_elsewhere()
 {
     focus_list();
     select_note(1);
     other->execute("DELETE FROM notes WHERE id = 1");
+    // Nothing left to ask about.
     ModalAnswerer dialogs;
-    dialogs.then(ModalAnswerer::click(QMessageBox::Yes));
     QTest::keyClick(table(), Qt::Key_Delete);
-    QVERIFY(dialogs.all_answered());
+    QCOMPARE(dialogs.seen.size(), std::size_t(0));
     QCOMPARE(status(), change_texts::already_deleted());
     QCOMPARE(test::column_texts(table(), 2), (QStringList{"третья", "вторая"}));
     // Nothing of this window's to take back: the other user's delete stands.
     undo_in_list();
     QCOMPARE(status(), UndoHistory::undone_message({}));
     QCOMPARE(stored_as(1), QString("gone"));
+}
+
+void TestOtherCopies::edit_of_a_note_deleted_before_the_prompt_opens()
+{
+    focus_list();
+    select_note(1);
+    other->execute("DELETE FROM notes WHERE id = 1");
+    ModalAnswerer dialogs;
+    dialogs.then(ModalAnswerer::click(QMessageBox::Ok));
+    QTest::keyClick(table(), Qt::Key_F2);
+    QVERIFY(dialogs.all_answered());
+    // The warning instead of the prompt: nobody types into a note that is not there.
+    QCOMPARE(dialogs.seen.size(), std::size_t(1));
+    QVERIFY(!dialogs.seen[0].is_input);
+    QCOMPARE(dialogs.seen[0].text, QString("Не удалось изменить заметку!"));
+    QCOMPARE(dialogs.seen[0].informative, change_texts::edit_of_deleted_note());
+    QCOMPARE(test::column_texts(table(), 2), (QStringList{"третья", "вторая"}));
 }
 
 void TestOtherCopies::edit_of_a_note_deleted_elsewhere_keeps_the_typed_text()
@@ -267,6 +388,84 @@ void TestOtherCopies::unchanged_text_is_written_without_an_undo_step()
     QCOMPARE(status(), change_texts::text_unchanged());
     undo_in_list();
     QCOMPARE(status(), UndoHistory::undone_message({}));
+}
+
+void TestOtherCopies::activation_catches_up_with_another_copy_data()
+{
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QStringList>("listed"); // the note texts listed after catching up
+    QTest::newRow("whole list") << ""
+                                << QStringList{"четвёртая", "вторая", "первая, утром"};
+    QTest::newRow("a search's result") << "первая OR третья OR четвёртая"
+                                       << QStringList{"четвёртая", "первая, утром"};
+}
+
+void TestOtherCopies::activation_catches_up_with_another_copy()
+{
+    QFETCH(QString, search);
+    QFETCH(QStringList, listed);
+    window->findChild<QLineEdit *>("search_input")->setText(search);
+    // The user selects «вторая» and «первая», «первая» current, then works in another copy.
+    focus_list();
+    select_note(1);
+    if (search.isEmpty())
+        table()->selectionModel()->select(table()->model()->index(1, 0),
+                                          QItemSelectionModel::Select |
+                                              QItemSelectionModel::Rows);
+    other->execute("UPDATE notes SET note = 'первая, утром' WHERE id = 1;"
+                   "DELETE FROM notes WHERE id = 3;"
+                   "INSERT INTO notes (date, note) VALUES ('2030-01-01 00:00:00', 'четвёртая')");
+    switch_away_and_back();
+
+    QCOMPARE(test::column_texts(table(), 2), listed);
+    // The same notes selected and current, wherever they now stand.
+    QCOMPARE(table()->item(table()->currentRow(), 0)->text(), QString("1"));
+    QCOMPARE(selected_ids(), search.isEmpty() ? (QStringList{"1", "2"}) : (QStringList{"1"}));
+    QCOMPARE(status(), change_texts::list_caught_up());
+    QCOMPARE(window->findChild<QLineEdit *>("search_input")->text(), search);
+}
+
+void TestOtherCopies::activation_without_a_change_runs_one_statement()
+{
+    // Counted as the engine runs them: when nothing changed, coming back costs one pragma.
+    switch_away_and_back();
+    QStringList statements;
+    sqlite3_trace_v2(
+        window->connection().handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void *context, void *, void *sql) {
+            static_cast<QStringList *>(context)->append(static_cast<const char *>(sql));
+            return 0;
+        },
+        &statements);
+    const QStringList before = test::column_texts(table(), 2);
+    switch_away_and_back();
+    sqlite3_trace_v2(window->connection().handle(), 0, nullptr, nullptr);
+    QCOMPARE(statements, QStringList{"PRAGMA data_version"});
+    QCOMPARE(test::column_texts(table(), 2), before);
+    QVERIFY(status() != change_texts::list_caught_up());
+}
+
+void TestOtherCopies::open_question_is_not_disturbed_by_catching_up()
+{
+    // The other copy changes the notebook while the delete question is open, and the window is
+    // activated behind it: the list stays as the question found it until the question ends.
+    focus_list();
+    select_note(2);
+    QStringList listed_while_open;
+    ModalAnswerer dialogs;
+    dialogs.then([&](QWidget *question) {
+        other->execute("UPDATE notes SET note = 'третья, чужая' WHERE id = 3");
+        window->catch_up();
+        listed_while_open = test::column_texts(table(), 2);
+        ModalAnswerer::click(QMessageBox::No)(question);
+    });
+    QTest::keyClick(table(), Qt::Key_Delete);
+    QVERIFY(dialogs.all_answered());
+    QCOMPARE(listed_while_open, (QStringList{"третья", "вторая", "первая"}));
+    // Once the question is gone, the list catches up by itself.
+    QTRY_COMPARE(test::column_texts(table(), 2), (QStringList{"третья, чужая", "вторая", "первая"}));
+    QCOMPARE(table()->item(table()->currentRow(), 0)->text(), QString("2"));
+    QCOMPARE(note(2), QString("вторая"));
 }
 
 void TestOtherCopies::undo_brings_back_the_exact_bytes_data()

@@ -84,9 +84,11 @@ void TestStatusLine::message_and_count_fit_data()
         UndoHistory::undone_message({UndoHistory::Outcome::note_restored, QString(60, 'W')}),
         UndoHistory::undone_message({UndoHistory::Outcome::id_taken, QString()}),
         UndoHistory::undone_message({UndoHistory::Outcome::text_replaced, QString()}),
+        UndoHistory::undone_message({UndoHistory::Outcome::text_replaced, QString(), true}),
         change_texts::already_deleted(),
         change_texts::changed_since_listed(),
-        change_texts::deleted_since_listed(),
+        change_texts::changed_since_listed_for_delete(),
+        change_texts::list_caught_up(),
         change_texts::edit_not_written(),
     };
     const QStringList counts = {

@@ -28,6 +28,7 @@ private slots:
     void edited_note_gets_its_text_back();
     void undo_overtaken_elsewhere_writes_nothing_data();
     void undo_overtaken_elsewhere_writes_nothing();
+    void refused_change_is_tried_again_and_never_blocks_older_ones();
     void failed_undo_stays_to_be_tried_again();
     void restored_id_stays_unique();
     void ctrl_z_in_a_text_field_is_the_fields_own_data();
@@ -191,15 +192,45 @@ void TestUndo::undo_overtaken_elsewhere_writes_nothing()
     undo_in_list();
     QCOMPARE(dialogs.seen.size(), std::size_t(0));
     QCOMPARE(stored(), meanwhile);
-    QVERIFY2(status().contains("в другой копии программы. Ничего не изменено"),
+    QVERIFY2(status().contains("другой копии программы. Ctrl+Z — ещё попытка"),
              qPrintable(status()));
+    QVERIFY2(!status().contains("более раннее"), qPrintable(status()));
     // The list shows what is there now.
     QCOMPARE(test::column_texts(table(), 0).size(), meanwhile.size());
 
-    // Such a change can never be taken back: the next Ctrl+Z finds nothing left.
+    // The change stays, and the next Ctrl+Z tries it again, as the message says.
     undo_in_list();
     QCOMPARE(stored(), meanwhile);
+    QVERIFY2(status().contains("другой копии программы. Ctrl+Z — ещё попытка"),
+             qPrintable(status()));
+}
+
+void TestUndo::refused_change_is_tried_again_and_never_blocks_older_ones()
+{
+    delete_row(0); // "третья", id 3
+    edit_row(1, "моя правка"); // "первая заметка", id 1
+    auto other = db::open_notebook(notebook->path());
+    other->execute("UPDATE notes SET note = 'чужая правка' WHERE id = 1");
+    const QStringList meanwhile = stored();
+
+    // Refused, and the user is told what the next Ctrl+Z does.
+    undo_in_list();
+    QCOMPARE(stored(), meanwhile);
+    QVERIFY2(status().endsWith("Ctrl+Z — ещё попытка, затем более раннее изменение"),
+             qPrintable(status()));
+    // Still refused: the older delete is taken back instead.
+    undo_in_list();
+    QCOMPARE(status(), QString("Заметка возвращена: «третья»"));
+    QCOMPARE(stored().size(), 3);
+    QCOMPARE(stored()[0], QString("1|2026-01-01 10:00:00|чужая правка"));
+    // The other copy takes its own change back: now this window's can be taken back too.
+    other->execute("UPDATE notes SET note = 'моя правка' WHERE id = 1");
+    undo_in_list();
+    QCOMPARE(status(), QString("Прежний текст заметки возвращён: «первая заметка»"));
+    QCOMPARE(stored()[0], QString("1|2026-01-01 10:00:00|первая заметка"));
+    undo_in_list();
     QVERIFY2(status().startsWith("Нечего отменять"), qPrintable(status()));
+    QCOMPARE(test::fts_integrity_problem(window->connection()), QString());
 }
 
 void TestUndo::failed_undo_stays_to_be_tried_again()

@@ -42,6 +42,11 @@ NoteRows find_notes(Connection &conn, const QString &text, QString *matched = nu
 // refuses as a query expression ("e-mail", "10:30", a lone NOT) still finds the words it holds.
 QString quote_search_terms(const QString &query);
 
+// A number that changes whenever another connection (another copy of the program, another
+// tool) has committed a change to the file since this connection last asked; this
+// connection's own changes leave it as it is. One cheap statement.
+std::int64_t data_version(Connection &conn);
+
 // The full-text index's own words, for a search that found nothing: read through an fts5vocab
 // table that prepare_vocabulary makes in the connection's temp schema, so the notebook file
 // gains nothing. Words are the index's tokens: folded, as its tokenizer folds them.
@@ -71,12 +76,30 @@ struct StoredNote
 // Each change below is its own transaction, committed when the call returns. A change that
 // reads what it replaces reads it inside that transaction, after the write lock is taken, so
 // no other copy of the program can change it in between. A change that ran but stored nothing
-// (a trigger in the file ignored it) throws Error with Cause::refused.
+// (a trigger in the file ignored it) throws Error with Cause::refused; one whose result the
+// file's own code undid or altered in the same statement (the row is not as the change left
+// it) is rolled back and throws Error with Cause::altered.
 std::int64_t insert_note(Connection &conn, const QString &date, const QString &note);
 // False when there is no note with that id (another copy of the program deleted it).
 bool update_note_text(Connection &conn, std::int64_t id, const QString &note);
 // The note as it was deleted, or nothing when it was gone already (another copy deleted it).
 std::optional<StoredNote> delete_note(Connection &conn, std::int64_t id);
+
+// What a delete that knows the text its user was asked about did.
+struct Deletion
+{
+    enum class Result {
+        deleted,  // note is the note as it was removed
+        gone,     // there is no such note: nothing deleted
+        replaced, // the note no longer holds the text asked about: nothing deleted, note is
+                  // the note as it is stored now
+    };
+    Result result = Result::gone;
+    StoredNote note;
+};
+// Deletes the note id only while it still holds expected, the text shown when the user was
+// asked, compared inside the delete's own transaction.
+Deletion delete_note(Connection &conn, std::int64_t id, const Value &expected);
 
 // What an edit that knows the text its user started from did.
 struct TextChange

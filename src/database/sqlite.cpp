@@ -229,23 +229,28 @@ QString Value::text() const
     }
 }
 
-WriteTransaction::WriteTransaction(Connection &conn) : conn_(conn)
+WriteTransaction::WriteTransaction(Connection &conn)
+    : conn_(conn), nested_(!sqlite3_get_autocommit(conn.handle()))
 {
-    conn_.execute("BEGIN IMMEDIATE");
+    // Inside a caller's own transaction (a tool or a test that writes many notes at once) the
+    // change is a savepoint of it: undone on its own, committed with the rest.
+    conn_.execute(nested_ ? "SAVEPOINT change" : "BEGIN IMMEDIATE");
 }
 
 WriteTransaction::~WriteTransaction()
 {
     // A failed statement may have rolled the transaction back already.
-    if (open_ && !sqlite3_get_autocommit(conn_.handle()))
-        sqlite3_exec(conn_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!open_ || sqlite3_get_autocommit(conn_.handle()))
+        return;
+    sqlite3_exec(conn_.handle(), nested_ ? "ROLLBACK TO change; RELEASE change" : "ROLLBACK",
+                 nullptr, nullptr, nullptr);
 }
 
 void WriteTransaction::commit()
 {
     // A reader of another connection can hold the commit back; it waits like any statement,
     // and a commit that fails leaves the transaction to be rolled back.
-    conn_.execute("COMMIT");
+    conn_.execute(nested_ ? "RELEASE change" : "COMMIT");
     open_ = false;
 }
 

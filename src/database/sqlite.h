@@ -31,6 +31,7 @@ enum class Cause {
     cant_open,      // the file can't be opened or created
     foreign,        // an SQLite database of another program, whose table notes is not ours
     refused,        // the statement ran but changed nothing (a trigger in the file ignored it)
+    altered,        // the file's own code undid or changed what the statement did
     out_of_memory,  // not enough memory for the notes
     runaway,        // the statement worked past its bound: the file's triggers or views run on
     overlong,       // the statement worked past its bound, in a file with no code of its own
@@ -273,7 +274,7 @@ private:
     int timeout_;
 };
 
-// A write transaction: BEGIN IMMEDIATE when it is made, which waits for another connection's
+// A write transaction: BEGIN IMMEDIATE when it is made (a savepoint inside one already open), which waits for another connection's
 // write lock as any statement does, so that what is read inside it stays as read until the
 // change is committed. Rolled back when it ends uncommitted, by an exception or an early return.
 class WriteTransaction
@@ -288,6 +289,7 @@ public:
 
 private:
     Connection &conn_;
+    bool nested_;
     bool open_ = true;
 };
 

@@ -1,6 +1,8 @@
 // What the window says about other copies' changes: see change_texts.h.
 #include "change_texts.h"
 
+#include "note_text.h"
+
 namespace change_texts {
 
 QString already_deleted()
@@ -13,9 +15,27 @@ QString changed_since_listed()
     return QStringLiteral("Заметку изменили в другой копии программы: в поле её текущий текст");
 }
 
-QString deleted_since_listed()
+QString changed_since_listed_for_delete()
 {
-    return QStringLiteral("Заметку удалили в другой копии программы: сохранить текст не выйдет");
+    return QStringLiteral("Заметку изменили в другой копии программы: в вопросе её текущий текст");
+}
+
+QString list_caught_up()
+{
+    return QStringLiteral("Список обновлён: записную книжку изменила другая программа");
+}
+
+QString edit_of_deleted_note()
+{
+    return QStringLiteral("Заметку удалили в другой копии программы. Список обновлён.");
+}
+
+QString delete_found_note_changed(const QString &now)
+{
+    return QStringLiteral("Пока вы отвечали, заметку изменили в другой копии программы, и она "
+                          "не удалена. Теперь в ней: «%1». Список обновлён: если заметка не "
+                          "нужна и такой, удалите её снова.")
+        .arg(note_text::shortened(now, 60));
 }
 
 QString text_unchanged()

@@ -12,12 +12,23 @@ QString already_deleted();
 // Status bar, as the edit prompt opens: the note's stored text differs from the list's cell,
 // and the prompt holds the stored one.
 QString changed_since_listed();
-// Status bar, as the edit prompt opens: the note is no longer stored.
-QString deleted_since_listed();
+// Status bar, as the delete question opens: the note's stored text differs from the list's
+// cell, and the question shows the stored one.
+QString changed_since_listed_for_delete();
+// Status bar: the window came back to the front and found the notebook changed by another
+// program, so the list was read again.
+QString list_caught_up();
 // Status bar: an edit that wrote the text the note already held.
 QString text_unchanged();
 // Status bar: an edit that wrote nothing, the note being gone.
 QString edit_not_written();
+
+// The reason under "Не удалось изменить заметку!" when the note is gone before the prompt
+// opens: nobody types into a note that is no longer there.
+QString edit_of_deleted_note();
+// The reason under "Не удалось удалить заметку!" when another copy changed the note while the
+// question was open; now is the text it holds now.
+QString delete_found_note_changed(const QString &now);
 
 // The reason under "Не удалось изменить заметку!" when the note is gone: typed is shown with
 // it, for the user to copy.

@@ -3,6 +3,7 @@
 
 #include "change_texts.h"
 #include "failure_text.h"
+#include "list_place.h"
 #include "list_status.h"
 #include "memory_room.h"
 #include "note_dialogs.h"
@@ -53,6 +54,24 @@ QString search_help()
 }
 
 } // namespace
+
+class NotebookApp::Command
+{
+public:
+    explicit Command(NotebookApp &window) : window_(window) { ++window_.commands_running; }
+    ~Command()
+    {
+        // The window came back to the front while the command's dialog was open: it is caught
+        // up once the command has ended, from the event loop.
+        if (--window_.commands_running == 0 && window_.catch_up_pending)
+            QMetaObject::invokeMethod(&window_, &NotebookApp::catch_up, Qt::QueuedConnection);
+    }
+    Command(const Command &) = delete;
+    Command &operator=(const Command &) = delete;
+
+private:
+    NotebookApp &window_;
+};
 
 NotebookApp::NotebookApp(const QString &database_path, QWidget *parent)
     : QMainWindow(parent), database_path(database_path)
@@ -145,6 +164,7 @@ NotebookApp::NotebookApp(const QString &database_path, QWidget *parent)
     // Unlike load_notes, a notebook that can't be read at start-up is a failed start: the
     // error goes to the caller instead of a message box over a window nobody sees yet. So is
     // one too large for the memory the process may have (std::bad_alloc).
+    note_file_version();
     db::NoteRows rows = db::list_notes(*conn);
     memory_room::ensure(memory_room::needed_for(rows));
     fill_table(std::move(rows));
@@ -204,23 +224,83 @@ void NotebookApp::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+void NotebookApp::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        catch_up();
+}
+
+void NotebookApp::catch_up()
+{
+    // An open question or prompt is not disturbed: its command ends first.
+    if (commands_running > 0 || QApplication::activeModalWidget()) {
+        catch_up_pending = true;
+        return;
+    }
+    catch_up_pending = false;
+    if (!conn->is_open())
+        return;
+    try {
+        const db::WithoutWaiting at_once(*conn);
+        if (db::data_version(*conn) == listed_version)
+            return;
+    } catch (const db::Error &) {
+        // The file can't be asked right now; the next activation asks again.
+        return;
+    }
+    const Command command(*this);
+    const ListPlace place = ListPlace::of(table);
+    const QString query = search_input->text().trimmed();
+    if (showing_search && !query.isEmpty()) {
+        if (!show_search(query))
+            return;
+    } else {
+        load_notes();
+    }
+    place.restore(table);
+    status->show_message(change_texts::list_caught_up());
+}
+
+void NotebookApp::note_file_version()
+{
+    try {
+        // Not worth a wait of its own: the statement after it waits for the lock anyway.
+        const db::WithoutWaiting at_once(*conn);
+        listed_version = db::data_version(*conn);
+    } catch (const db::Error &) {
+        // Unknown: the next activation reads the list again.
+        listed_version = -1;
+    }
+}
+
 void NotebookApp::load_notes()
 {
+    const Command command(*this);
+    note_file_version();
     try {
         fill_table(db::list_notes(*conn));
     } catch (const db::Error &error) {
+        listed_version = -1;
         report_failure(QStringLiteral("Не удалось загрузить заметки!"), error);
         return;
     }
+    showing_search = false;
     list->show_result();
     show_count(false);
 }
 
 void NotebookApp::search_notes()
 {
-    const QString query = search_input->text().trimmed();
+    if (show_search(search_input->text().trimmed()))
+        list->show_from_top();
+}
+
+bool NotebookApp::show_search(const QString &query)
+{
     db::NoteRows rows;
     QString matched;
+    note_file_version();
     try {
         rows = query.isEmpty() ? db::list_notes(*conn) : db::find_notes(*conn, query, &matched);
     } catch (const db::Error &error) {
@@ -228,7 +308,7 @@ void NotebookApp::search_notes()
         // list no longer follows its text, and the table keeps what it showed.
         set_search_failure(QStringLiteral("Не удалось выполнить поиск! ") +
                            failure_text::reason(error, database_path));
-        return;
+        return false;
     }
     set_search_failure(QString());
     // Only a search that lists nothing looks the notebook's words up.
@@ -241,9 +321,10 @@ void NotebookApp::search_notes()
             ? suggestions::IndexedWord()
             : search_advice::other_spelling(*conn, query, static_cast<std::int64_t>(rows.size()));
     fill_table(std::move(rows));
+    showing_search = !query.isEmpty();
     list->show_result(query, matched, advice);
-    list->show_from_top();
-    show_count(!query.isEmpty(), also);
+    show_count(showing_search, also);
+    return true;
 }
 
 void NotebookApp::show_count(bool search_result, const suggestions::IndexedWord &also)
@@ -281,6 +362,7 @@ void NotebookApp::fill_table(db::NoteRows rows)
 
 void NotebookApp::add_note()
 {
+    const Command command(*this);
     const QString text = note_input->toPlainText().trimmed();
     if (text.isEmpty()) {
         warn(QStringLiteral("Заметка не может быть пустой!"));
@@ -330,8 +412,22 @@ int NotebookApp::target_row() const
     return top;
 }
 
+std::optional<db::StoredNote> NotebookApp::stored_note(std::int64_t id,
+                                                       const db::StoredNote &listed)
+{
+    // Should the notebook be locked right now, the list's cells stand in without a wait: the
+    // change itself waits its turn later, and compares with them then.
+    try {
+        const db::WithoutWaiting at_once(*conn);
+        return db::read_stored_note(*conn, id);
+    } catch (const db::Error &) {
+        return listed;
+    }
+}
+
 void NotebookApp::edit_selected_note()
 {
+    const Command command(*this);
     const int row = target_row();
     if (row < 0) {
         warn(QStringLiteral("Выберите заметку для редактирования!"));
@@ -341,27 +437,21 @@ void NotebookApp::edit_selected_note()
     QString text = table->item(row, 2)->text();
 
     // The prompt starts from the note as stored, which another copy may have changed since
-    // the list was filled; the update is written only while the note still holds it. Should
-    // the notebook be locked right now, the cell's text stands in without a wait: the write
-    // waits its turn later.
-    db::Value started_from = db::Value::of_text(text);
-    std::optional<db::StoredNote> stored;
-    bool read = false;
-    try {
-        const db::WithoutWaiting at_once(*conn);
-        stored = db::read_stored_note(*conn, id);
-        read = true;
-    } catch (const db::Error &) {
+    // the list was filled; the update is written only while the note still holds it.
+    const std::optional<db::StoredNote> stored =
+        stored_note(id, {id, db::Value::of_text(table->item(row, 1)->text()),
+                         db::Value::of_text(text)});
+    if (!stored) {
+        // Nobody types into a note that is no longer there.
+        load_notes();
+        report_failure(QStringLiteral("Не удалось изменить заметку!"),
+                       change_texts::edit_of_deleted_note());
+        return;
     }
-    if (read && !stored) {
-        started_from = db::Value();
-        status->show_message(change_texts::deleted_since_listed());
-    } else if (stored) {
-        started_from = stored->note;
-        if (stored->note.text() != text) {
-            text = stored->note.text();
-            status->show_message(change_texts::changed_since_listed());
-        }
+    db::Value started_from = stored->note;
+    if (stored->note.text() != text) {
+        text = stored->note.text();
+        status->show_message(change_texts::changed_since_listed());
     }
 
     // After a failed update the prompt comes back with what the user entered, so nothing typed
@@ -413,6 +503,7 @@ void NotebookApp::edit_note(int row, int column)
 
 void NotebookApp::delete_note()
 {
+    const Command command(*this);
     // The modal question leaves no way to change the selection, so the row asked about is the
     // row deleted.
     const int row = target_row();
@@ -420,32 +511,54 @@ void NotebookApp::delete_note()
         warn(QStringLiteral("Выберите заметку для удаления!"));
         return;
     }
+    const qint64 id = table->item(row, 0)->text().toLongLong();
+    // The question asks about the note as stored, which another copy may have changed since
+    // the list was filled; the delete goes ahead only while the note still holds that text.
+    const QString listed_text = table->item(row, 2)->text();
+    const std::optional<db::StoredNote> asked = stored_note(
+        id, {id, db::Value::of_text(table->item(row, 1)->text()), db::Value::of_text(listed_text)});
+    if (!asked) {
+        // Gone all the same, but not by this window's hand: nothing to ask, nothing to take back.
+        status->show_message(change_texts::already_deleted());
+        load_notes();
+        return;
+    }
+    if (asked->note.text() != listed_text)
+        status->show_message(change_texts::changed_since_listed_for_delete());
     // The selection stays at its position after a refresh, so the highlighted row may hold
     // another note than the one picked earlier: the question says which note it is.
-    if (!note_dialogs::confirm_delete(this, table->item(row, 1)->text(),
-                                      table->item(row, 2)->text()))
+    if (!note_dialogs::confirm_delete(this, asked->date.text(), asked->note.text()))
         return;
-    const qint64 id = table->item(row, 0)->text().toLongLong();
-    std::optional<db::StoredNote> deleted;
+    db::Deletion deletion;
     try {
         // The note as the delete found it, read under the same lock, is what Ctrl+Z brings back.
-        deleted = db::delete_note(*conn, id);
+        deletion = db::delete_note(*conn, id, asked->note);
     } catch (const db::Error &error) {
         report_failure(QStringLiteral("Не удалось удалить заметку!"), error);
         return;
     }
-    if (deleted) {
-        history.note_deleted(*deleted);
+    switch (deletion.result) {
+    case db::Deletion::Result::deleted:
+        history.note_deleted(deletion.note);
         status->show_message(UndoHistory::deleted_message());
-    } else {
-        // Gone all the same, but not by this window's hand: nothing to take back.
+        break;
+    case db::Deletion::Result::gone:
         status->show_message(change_texts::already_deleted());
+        break;
+    case db::Deletion::Result::replaced:
+        // Another copy's newer text is never deleted unseen: the list shows it, and the user
+        // may ask again.
+        load_notes();
+        report_failure(QStringLiteral("Не удалось удалить заметку!"),
+                       change_texts::delete_found_note_changed(deletion.note.note.text()));
+        return;
     }
     load_notes();
 }
 
 void NotebookApp::undo_change()
 {
+    const Command command(*this);
     UndoHistory::Undone undone;
     try {
         undone = history.undo(*conn);

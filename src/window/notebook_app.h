@@ -47,11 +47,28 @@ public:
     void undo_change();
     // Puts the current row's note text on the clipboard.
     void copy_note();
+    // Reads the list again when another program changed the notebook since it was read,
+    // keeping the user on the same notes; run when the window becomes active. Waits for the
+    // end of a command whose question or prompt is open.
+    void catch_up();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    // Marks a command's run, its dialogs included, during which the list is not caught up.
+    class Command;
+
+    // The search's result for a trimmed query (every note when it is empty), shown in the
+    // list; false when the search failed, the list then showing what it showed.
+    bool show_search(const QString &query);
+    // Remembers the file's version before a reading statement, so that the list is known to
+    // show what the file holds until another program commits a change.
+    void note_file_version();
+    // The note id as stored, read without waiting; listed, the row's own cells, stands in
+    // while another copy holds the file. Nothing when the note is gone.
+    std::optional<db::StoredNote> stored_note(std::int64_t id, const db::StoredNote &listed);
     void add_shortcuts();
     void fill_table(db::NoteRows rows);
     // The status bar's count after a fill: of a search's result, or of every note.
@@ -90,5 +107,11 @@ private:
     StatusLine *status = nullptr;
     // How many notes the last full list held: the count a search is out of.
     std::int64_t total_notes = 0;
+    // The file's version when the list was last read (db::data_version).
+    std::int64_t listed_version = -1;
+    // The list shows a search's result rather than every note.
+    bool showing_search = false;
+    int commands_running = 0;
+    bool catch_up_pending = false;
     UndoHistory history;
 };

@@ -16,6 +16,13 @@ QString quoted(const QString &note)
     return QStringLiteral("«%1»").arg(line);
 }
 
+// What the next Ctrl+Z does after a refusal: the refused change stays and is tried again.
+QString next_try(bool older)
+{
+    return older ? QStringLiteral("Ctrl+Z — ещё попытка, затем более раннее изменение")
+                 : QStringLiteral("Ctrl+Z — ещё попытка");
+}
+
 } // namespace
 
 void UndoHistory::note_deleted(const db::StoredNote &note)
@@ -28,19 +35,33 @@ void UndoHistory::note_edited(std::int64_t id, const db::Value &before, const db
     changes_.push_back(Change{db::StoredNote{id, db::Value(), before}, after, false});
 }
 
+bool UndoHistory::take_back(db::Connection &conn, const Change &change)
+{
+    return change.deleted
+               ? db::restore_note(conn, change.note)
+               : db::revert_note_text(conn, change.note.id, change.after, change.note.note);
+}
+
 UndoHistory::Undone UndoHistory::undo(db::Connection &conn)
 {
-    if (changes_.empty())
-        return {};
-    const Change change = changes_.back();
-    const bool written =
-        change.deleted ? db::restore_note(conn, change.note)
-                       : db::revert_note_text(conn, change.note.id, change.after, change.note.note);
-    changes_.pop_back();
-    const QString text = change.note.note.text();
-    if (change.deleted)
-        return {written ? Outcome::note_restored : Outcome::id_taken, text};
-    return {written ? Outcome::text_restored : Outcome::text_replaced, text};
+    for (std::size_t i = changes_.size(); i-- > 0;) {
+        Change &change = changes_[i];
+        const QString text = change.note.note.text();
+        if (take_back(conn, change)) {
+            const Outcome outcome = change.deleted ? Outcome::note_restored : Outcome::text_restored;
+            const std::int64_t id = change.note.id;
+            changes_.erase(changes_.begin() + static_cast<std::ptrdiff_t>(i));
+            return {outcome, text, id};
+        }
+        // Refused for the first time: say so and stop, so one key takes back at most one
+        // change, and the user knows what the next one will try.
+        const bool told = change.refused;
+        change.refused = true;
+        if (!told || i == 0)
+            return {change.deleted ? Outcome::id_taken : Outcome::text_replaced, text,
+                    change.note.id, i > 0};
+    }
+    return {};
 }
 
 QString UndoHistory::deleted_message()
@@ -63,11 +84,13 @@ QString UndoHistory::undone_message(const Undone &undone)
     case Outcome::text_restored:
         return QStringLiteral("Прежний текст заметки возвращён: %1").arg(quoted(undone.note));
     case Outcome::id_taken:
-        return QStringLiteral("Заметку не вернуть: её номер занят заметкой, добавленной в "
-                              "другой копии программы. Ничего не изменено");
+        return QStringLiteral("Заметку не вернуть: её номер занят заметкой из другой копии "
+                              "программы. %1")
+            .arg(next_try(undone.older));
     case Outcome::text_replaced:
         return QStringLiteral("Прежний текст не вернуть: заметку изменили или удалили в "
-                              "другой копии программы. Ничего не изменено");
+                              "другой копии программы. %1")
+            .arg(next_try(undone.older));
     }
     return QString();
 }

@@ -25,6 +25,10 @@ public:
     {
         Outcome outcome = Outcome::nothing;
         QString note;
+        std::int64_t id = 0;
+        // After a refusal: whether older changes lie below the refused one, which the next
+        // Ctrl+Z reaches should the refused one still be refused then.
+        bool older = false;
     };
 
     // A note this window deleted, as it was stored.
@@ -35,8 +39,10 @@ public:
     bool is_empty() const { return changes_.empty(); }
 
     // Takes back the last change, as one statement committed at once. A change another copy
-    // overtook is dropped, since it can never be taken back. Throws db::Error when the write
-    // fails; the change then stays, to be taken back later.
+    // overtook stays: the next undo tries it again, since the other copy may take its own
+    // change back meanwhile, and when it is still refused then, goes on to the change below
+    // it, so a refused change never blocks older ones. Throws db::Error when the write fails;
+    // the change then stays, to be taken back later.
     Undone undo(db::Connection &conn);
 
     // What the status bar says after a delete or an edit, and after an undo.
@@ -50,7 +56,10 @@ private:
         db::StoredNote note; // a deleted note, or an edited one with the text it held before
         db::Value after;     // the text an edit stored
         bool deleted = false;
+        bool refused = false; // the last try was refused, and the user was told so
     };
+
+    static bool take_back(db::Connection &conn, const Change &change);
 
     std::vector<Change> changes_;
 };

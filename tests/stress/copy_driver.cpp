@@ -8,8 +8,9 @@
 //
 // RUN, a number of its own for every copy started, starts its random choices and tags its audit
 // rows.
-// Log lines: "delete ID HEX", "edit ID BEFORE AFTER", "restore HEX", "revert HEX",
-// "restore-refused", "revert-refused", "refill ID"; HEX is the UTF-8 of a text.
+// Log lines: "delete ID HEX", "delete-refused", "edit ID BEFORE AFTER", "restore ID HEX",
+// "revert ID HEX", "restore-refused", "revert-refused", "refill ID"; HEX is the UTF-8 of a text.
+// A delete logs the text its question showed, which must be the text it removed.
 #include "database/notebook_db.h"
 #include "window/undo_history.h"
 
@@ -71,9 +72,16 @@ int main(int argc, char *argv[])
         const unsigned roll = random() % 100;
         try {
             if (roll < 30) {
-                if (const auto deleted = db::delete_note(*conn, id)) {
-                    history.note_deleted(*deleted);
-                    say("delete " + QByteArray::number(id) + ' ' + hex(deleted->note.text()));
+                // As the window does: the question shows the stored note, and the delete goes
+                // ahead only while the note still holds that text.
+                if (const auto asked = db::read_stored_note(*conn, id)) {
+                    const db::Deletion deletion = db::delete_note(*conn, id, asked->note);
+                    if (deletion.result == db::Deletion::Result::deleted) {
+                        history.note_deleted(deletion.note);
+                        say("delete " + QByteArray::number(id) + ' ' + hex(asked->note.text()));
+                    } else if (deletion.result == db::Deletion::Result::replaced) {
+                        say("delete-refused");
+                    }
                 }
             } else if (roll < 60) {
                 // As the window does: the prompt starts from the stored text, and the edit is
@@ -92,10 +100,10 @@ int main(int argc, char *argv[])
                 const UndoHistory::Undone undone = history.undo(*conn);
                 switch (undone.outcome) {
                 case UndoHistory::Outcome::note_restored:
-                    say("restore " + hex(undone.note));
+                    say("restore " + QByteArray::number(qint64(undone.id)) + ' ' + hex(undone.note));
                     break;
                 case UndoHistory::Outcome::text_restored:
-                    say("revert " + hex(undone.note));
+                    say("revert " + QByteArray::number(qint64(undone.id)) + ' ' + hex(undone.note));
                     break;
                 case UndoHistory::Outcome::id_taken:
                     say("restore-refused");
