@@ -173,6 +173,37 @@ void load_notes(benchmark::State &state, const QString &path)
     }
 }
 
+// The window made active again. Unchanged: nothing but the check of the file's version. Changed:
+// another connection edits one note first (not counted), and the list is read again, the
+// selected note kept.
+void catch_up(benchmark::State &state, const QString &path, bool changed)
+{
+    // The edits must not leak into the cached notebook the other cases read.
+    const QString copy = path + ".catch-up";
+    QFile::remove(copy);
+    QFile::copy(path, copy);
+    {
+        auto window = open_window(copy);
+        auto other = db::open_notebook(copy);
+        table_of(*window)->selectRow(5);
+        int step = 0;
+        for (auto _ : state) {
+            if (changed) {
+                auto edit = other->cached("UPDATE notes SET note = ? WHERE id = 1");
+                edit->bind(1, QStringLiteral("правка %1").arg(++step));
+                edit->run();
+            }
+            const auto start = Clock::now();
+            window->catch_up();
+            // Nothing to paint when nothing changed: the check alone is the cost.
+            if (changed)
+                settle(*window);
+            state.SetIterationTime(seconds_since(start));
+        }
+    }
+    QFile::remove(copy);
+}
+
 // One keystroke that changes the search text from `from` to `to`. The way back to `from` is
 // set up between the timed keystrokes and not counted.
 void keystroke(benchmark::State &state, const QString &path, const QString &from, const QString &to)
@@ -384,6 +415,12 @@ void register_benchmarks(const std::vector<int> &sizes)
                 [=](benchmark::State &s) { decode_texts(s, path, kernel, true); });
         }
         add(with_size("LoadNotes", size), [=](benchmark::State &s) { load_notes(s, path); });
+        add(with_size("CatchUp/unchanged", size), [=](benchmark::State &s) {
+            catch_up(s, path, false);
+        })->UseManualTime();
+        add(with_size("CatchUp/changed", size), [=](benchmark::State &s) {
+            catch_up(s, path, true);
+        })->UseManualTime();
         for (const auto &[name, text] : suggestion_cases()) {
             add(with_size(name, size),
                 [=, text = text](benchmark::State &s) { suggest(s, path, text); });
@@ -482,6 +519,15 @@ void print_targets(const SummaryReporter &reporter, const std::vector<int> &size
         for (const char *name : {"OtherSpelling/common", "OtherSpelling/rare"}) {
             if (!million)
                 print_check(name, time_of(reporter, name, size), 2, "ms");
+        }
+        if (!million) {
+            print_check("activation, nothing changed", time_of(reporter, "CatchUp/unchanged", size),
+                        1, "ms");
+            const double caught_up = time_of(reporter, "CatchUp/changed", size);
+            const double listed = time_of(reporter, "LoadNotes", size);
+            if (caught_up > 0 && listed > 0)
+                print_check("activation after a change / the list's refresh", caught_up / listed,
+                            1.1, "x");
         }
         const double rare = time_of(reporter, "SearchKeystroke/full_to_rare", size);
         const double rare_floor = time_of(reporter, "RawSearch/rare", size);

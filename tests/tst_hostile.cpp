@@ -50,6 +50,8 @@ private slots:
     void filling_trigger_stops_at_the_growth_bound();
     void long_function_calls_are_refused_data();
     void long_function_calls_are_refused();
+    void change_the_file_undoes_is_not_confirmed_data();
+    void change_the_file_undoes_is_not_confirmed();
     void temporary_space_is_bounded();
     void ids_at_their_end_are_named();
     void markup_from_the_file_is_shown_as_written();
@@ -225,7 +227,7 @@ void TestHostile::long_function_calls_are_refused()
     QVERIFY(dialogs.all_answered());
     QCOMPARE(dialogs.seen[0].text, QString("Не удалось сохранить заметку!"));
     QVERIFY2(dialogs.seen[0].informative.startsWith(
-                 "Триггер или представление в файле записной книжки вызывает функцию"),
+                 "Код в самом файле записной книжки вызывает функцию"),
              qPrintable(dialogs.seen[0].informative));
     QVERIFY2(dialogs.seen[0].informative.contains(" calls " + called + "()"),
              qPrintable(dialogs.seen[0].informative));
@@ -237,6 +239,78 @@ void TestHostile::long_function_calls_are_refused()
                  " SELECT length(printf('%.*c', 1000, 'a')), upper(new.note); END");
     test::click_button(*window, "add_button");
     QCOMPARE(stored().size(), before.size() + 1);
+}
+
+void TestHostile::change_the_file_undoes_is_not_confirmed_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<QString>("warning");
+
+    QTest::newRow("an add the file deletes at once")
+        << "add"
+        << "AFTER INSERT ON notes BEGIN DELETE FROM notes WHERE id = new.id; END"
+        << "Не удалось сохранить заметку!";
+    QTest::newRow("an add the file writes over")
+        << "add"
+        << "AFTER INSERT ON notes BEGIN UPDATE notes SET note = 'чужое' WHERE id = new.id; END"
+        << "Не удалось сохранить заметку!";
+    QTest::newRow("a delete the file puts back")
+        << "delete"
+        << "AFTER DELETE ON notes BEGIN INSERT INTO notes (id, date, note)"
+           " VALUES (old.id, old.date, old.note); END"
+        << "Не удалось удалить заметку!";
+    QTest::newRow("an edit the file takes back")
+        << "edit"
+        << "AFTER UPDATE ON notes BEGIN UPDATE notes SET note = old.note WHERE id = new.id; END"
+        << "Не удалось изменить заметку!";
+    QTest::newRow("an edit the file deletes")
+        << "edit"
+        << "AFTER UPDATE ON notes BEGIN DELETE FROM notes WHERE id = new.id; END"
+        << "Не удалось изменить заметку!";
+}
+
+void TestHostile::change_the_file_undoes_is_not_confirmed()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, trigger);
+    QFETCH(QString, warning);
+    window->connection().execute(("CREATE TRIGGER undoes " + trigger).toUtf8().constData());
+    const QStringList before = stored();
+    const QString status_before =
+        window->findChild<QLabel *>("status_message")->accessibleName();
+    ModalAnswerer dialogs;
+    if (command == "delete")
+        dialogs.then(ModalAnswerer::click(QMessageBox::Yes));
+    if (command == "edit")
+        dialogs.then(ModalAnswerer::enter_text("новый текст"));
+    dialogs.then(ModalAnswerer::click(QMessageBox::Ok));
+    // The prompt comes back with what was typed, to be tried again or cancelled.
+    if (command == "edit")
+        dialogs.then(ModalAnswerer::reject());
+    run_command(command);
+    QVERIFY(dialogs.all_answered());
+    const test::SeenDialog &box = dialogs.seen[command == "add" ? 0 : 1];
+    QCOMPARE(box.title, QString("Ошибка"));
+    QCOMPARE(box.text, warning);
+    QVERIFY2(box.informative.startsWith("Код в самом файле записной книжки (его триггер) "
+                                        "отменил или изменил это действие"),
+             qPrintable(box.informative));
+    if (command == "edit")
+        QCOMPARE(dialogs.seen[2].value, QString("новый текст"));
+    // Nothing changed, nothing said to be done, and nothing blamed on another copy.
+    QCOMPARE(stored(), before);
+    if (command == "add")
+        QCOMPARE(note_input()->toPlainText(), QString("не потеряй меня"));
+    const QString status = window->findChild<QLabel *>("status_message")->accessibleName();
+    QCOMPARE(status, status_before);
+    QApplication::setActiveWindow(window.get());
+    table()->setFocus();
+    QTest::keyClick(table(), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY2(window->findChild<QLabel *>("status_message")->accessibleName().startsWith(
+                 "Нечего отменять"),
+             qPrintable(window->findChild<QLabel *>("status_message")->accessibleName()));
+    QCOMPARE(stored(), before);
 }
 
 void TestHostile::temporary_space_is_bounded()

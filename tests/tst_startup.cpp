@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QTest>
 
+#include <sqlite3.h>
+
 namespace {
 
 struct Outcome
@@ -62,6 +64,24 @@ void execute_all(const QString &path, const QStringList &statements)
         conn.execute(statement.toUtf8().constData());
 }
 
+// Runs statements on a plain connection of the engine's, without the program's defensive mode:
+// another tool can write the schema's text itself (writable_schema).
+void execute_raw(const QString &path, const QStringList &statements)
+{
+    sqlite3 *raw = nullptr;
+    QCOMPARE(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
+    for (const QString &statement : statements) {
+        char *error = nullptr;
+        const int rc = sqlite3_exec(raw, statement.toUtf8().constData(), nullptr, nullptr, &error);
+        QVERIFY2(rc == SQLITE_OK, error);
+    }
+    sqlite3_close(raw);
+}
+
+const QString unbounded_cause = QStringLiteral(
+    "Код в самом файле записной книжки вызывает функцию, работу которой программа не может "
+    "ограничить, поэтому действие не выполнено, ничего не сохранено");
+
 const QString foreign_cause = QStringLiteral(
     "Файл принадлежит другой программе: это не записная книжка, и он оставлен как есть");
 
@@ -76,6 +96,8 @@ private slots:
     void unusable_notebook_fails_the_start();
     void another_programs_database_is_left_alone_data();
     void another_programs_database_is_left_alone();
+    void file_code_is_read_whole_at_start_data();
+    void file_code_is_read_whole_at_start();
     void notebooks_of_other_shapes_open_data();
     void notebooks_of_other_shapes_open();
     void missing_index_is_built_from_the_notes();
@@ -250,6 +272,12 @@ void TestStartup::another_programs_database_is_left_alone_data()
     QTest::newRow("notes_fts a plain table")
         << QStringList{notebook_table, "CREATE TABLE notes_fts (note TEXT)"}
         << "notes_fts is a plain table, not a full-text index";
+    QTest::newRow("notes_fts an FTS4 index")
+        << QStringList{notebook_table, "CREATE VIRTUAL TABLE notes_fts USING fts4(note)"}
+        << "notes_fts is not an FTS5 full-text index (no such fts5 table: main.notes_fts)";
+    QTest::newRow("notes_fts FTS5 over another column")
+        << QStringList{notebook_table, "CREATE VIRTUAL TABLE notes_fts USING fts5(body)"}
+        << "the full-text index notes_fts is over body, not over note";
     QTest::newRow("the index's tables without the index")
         << QStringList{"CREATE TABLE notes_fts_data (id INTEGER PRIMARY KEY, block BLOB)"}
         << "notes_fts_data is there without notes_fts";
@@ -269,6 +297,88 @@ void TestStartup::another_programs_database_is_left_alone()
     QVERIFY2(names_cause(outcome, notebook.path(), foreign_cause), qPrintable(outcome.error));
     QVERIFY2(outcome.error.contains("(" + engine_text + ")"), qPrintable(outcome.error));
     // Not one byte of the other program's file changed, so its own inserts still work.
+    QCOMPARE(contents_of(notebook.path()), before);
+    QVERIFY(!QFile::exists(notebook.path() + "-journal"));
+}
+
+void TestStartup::file_code_is_read_whole_at_start_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QString>("engine_text");
+
+    const QString table = "CREATE TABLE notes (id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                          " date TEXT NOT NULL, note TEXT NOT NULL)";
+    const QString index = "CREATE VIRTUAL TABLE notes_fts USING fts5(note, content='notes',"
+                          " content_rowid='id')";
+    const QString some_notes = "INSERT INTO notes (date, note) VALUES ('2026-01-01 10:00:00',"
+                               " 'первая'), ('2026-01-01 10:00:01', 'вторая')";
+    // Each character of a text of 150,000 compared with each of a set of 150,000.
+    const QString quadratic = "trim(printf('%.*c', 150000, 'a'), printf('%.*c', 150000, 'b') || 'a')";
+    QTest::newRow("trim with a set in a trigger")
+        << QStringList{table, index, some_notes,
+                       "CREATE TRIGGER t AFTER INSERT ON notes BEGIN SELECT " + quadratic +
+                           "; END"}
+        << "the file's trigger t calls trim(), whose work has no bound";
+    QTest::newRow("ltrim in a trigger on delete")
+        << QStringList{table, "CREATE TRIGGER gone AFTER DELETE ON notes BEGIN SELECT"
+                              " ltrim(old.note, 'abc'); END"}
+        << "the file's trigger gone calls ltrim(), whose work has no bound";
+    QTest::newRow("a quadratic CHECK")
+        << QStringList{"CREATE TABLE notes (id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                       " date TEXT NOT NULL, note TEXT NOT NULL CHECK (length(" +
+                       quadratic + ") >= 0))"}
+        << "the file's table notes calls trim(), whose work has no bound";
+    // Written into the schema's text, with notes present and no index: the start's integrity
+    // check would evaluate it for every note.
+    QTest::newRow("a quadratic CHECK through writable_schema")
+        << QStringList{table, some_notes, "PRAGMA writable_schema = ON",
+                       "UPDATE sqlite_master SET sql = 'CREATE TABLE notes (id INTEGER PRIMARY KEY"
+                       " AUTOINCREMENT, date TEXT NOT NULL, note TEXT NOT NULL, CHECK (length(" +
+                           QString(quadratic).replace("'", "''") +
+                           ") >= 0))' WHERE name = 'notes'",
+                       "PRAGMA writable_schema = OFF"}
+        << "the file's table notes calls trim(), whose work has no bound";
+    QTest::newRow("a generated column")
+        << QStringList{"CREATE TABLE notes (id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                       " date TEXT NOT NULL, note TEXT NOT NULL,"
+                       " hit INTEGER GENERATED ALWAYS AS (instr(note, 'x')) STORED)"}
+        << "the file's table notes calls instr(), whose work has no bound";
+    QTest::newRow("an index on an expression")
+        << QStringList{table, "CREATE INDEX by_hit ON notes (instr(note, 'x'))"}
+        << "the file's index by_hit calls instr(), whose work has no bound";
+    QTest::newRow("a partial index's condition")
+        << QStringList{table, "CREATE INDEX some ON notes (date) WHERE note GLOB '*x*'"}
+        << "the file's index some calls glob(), whose work has no bound";
+    QTest::newRow("a column default")
+        << QStringList{"CREATE TABLE notes (id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                       " date TEXT NOT NULL, note TEXT NOT NULL,"
+                       " tag TEXT DEFAULT (replace('abc', 'b', 'x')))"}
+        << "the file's table notes calls replace(), whose work has no bound";
+    QTest::newRow("a view")
+        << QStringList{table, "CREATE VIEW costly AS SELECT replace(note, 'a', 'b') FROM notes"}
+        << "the file's view costly calls replace(), whose work has no bound";
+    QTest::newRow("a trigger on another table a trigger of notes writes")
+        << QStringList{table, "CREATE TABLE log (x TEXT)",
+                       "CREATE TRIGGER logged AFTER INSERT ON notes BEGIN INSERT INTO log"
+                       " VALUES (new.note); END",
+                       "CREATE TRIGGER costly AFTER INSERT ON log BEGIN SELECT like('%a%', new.x);"
+                       " END"}
+        << "the file's trigger costly calls like(), whose work has no bound";
+}
+
+void TestStartup::file_code_is_read_whole_at_start()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(QString, engine_text);
+
+    test::TempNotebook notebook;
+    execute_raw(notebook.path(), statements);
+    const QByteArray before = contents_of(notebook.path());
+    QVERIFY(!before.isEmpty());
+
+    const Outcome outcome = start_notes(notebook.dir());
+    QVERIFY2(names_cause(outcome, notebook.path(), unbounded_cause), qPrintable(outcome.error));
+    QVERIFY2(outcome.error.contains("(" + engine_text + ")"), qPrintable(outcome.error));
     QCOMPARE(contents_of(notebook.path()), before);
     QVERIFY(!QFile::exists(notebook.path() + "-journal"));
 }
@@ -296,6 +406,17 @@ void TestStartup::notebooks_of_other_shapes_open_data()
                        " date TEXT NOT NULL, note TEXT NOT NULL)",
                        "CREATE TABLE tags (note_id INTEGER, tag TEXT)",
                        "CREATE VIEW recent AS SELECT * FROM notes"};
+    QTest::newRow("cheap code of the user's own")
+        << QStringList{"CREATE TABLE notes (id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                       " date TEXT NOT NULL, note TEXT NOT NULL CHECK (length(note) < 100000),"
+                       " size INTEGER GENERATED ALWAYS AS (length(note)) VIRTUAL,"
+                       " added TEXT DEFAULT (datetime('now')))",
+                       "CREATE INDEX by_case ON notes (lower(note))",
+                       "CREATE INDEX recent ON notes (date) WHERE length(note) > 3",
+                       "CREATE TABLE log (what TEXT)",
+                       "CREATE TRIGGER logged AFTER INSERT ON notes BEGIN INSERT INTO log"
+                       " VALUES (upper(substr(new.note, 1, 10)) || printf('%d', new.id)); END",
+                       "CREATE VIEW short AS SELECT id, substr(note, 1, 20) FROM notes"};
     QTest::newRow("another program's database without notes")
         << QStringList{"CREATE TABLE settings (key TEXT, value TEXT)",
                        "INSERT INTO settings VALUES ('theme', 'dark')"};

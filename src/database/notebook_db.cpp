@@ -1,6 +1,8 @@
 // The notebook's schema and note statements: see notebook_db.h.
 #include "notebook_db.h"
 
+#include "schema_code.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -253,6 +255,37 @@ void refuse_foreign_index(const Existing &existing)
     }
 }
 
+// Throws Error with Cause::foreign when notes_fts is a virtual table of another module (FTS4,
+// say), or FTS5 over other columns: its triggers and the 'delete' of an edit would fail on it.
+// The module is asked of the engine, not read from the declaration's words: FTS5's own
+// fts5vocab, made in the connection's temp schema, reads only an FTS5 table.
+void refuse_other_full_text(Connection &conn, const Existing &existing)
+{
+    if (!existing.index)
+        return;
+    try {
+        prepare_vocabulary(conn);
+        Statement probe(conn, "SELECT 1 FROM temp.notes_vocab LIMIT 1", false);
+        probe.step();
+    } catch (const Error &error) {
+        if (!error.is_statement_error())
+            throw;
+        throw Error(SQLITE_ERROR,
+                    std::string("notes_fts is not an FTS5 full-text index (") + error.what() +
+                        ")",
+                    Cause::foreign);
+    }
+    Statement columns(conn, "SELECT lower(name) FROM pragma_table_info('notes_fts')", false);
+    QStringList names;
+    while (columns.step())
+        names << columns.column_text(0);
+    if (names != QStringList{QStringLiteral("note")})
+        throw Error(SQLITE_ERROR,
+                    "the full-text index notes_fts is over " +
+                        names.join(QStringLiteral(", ")).toStdString() + ", not over note",
+                    Cause::foreign);
+}
+
 // Throws Error with Cause::corrupt when the engine finds the file damaged.
 void refuse_damaged(Connection &conn)
 {
@@ -310,6 +343,9 @@ void create_database(Connection &conn)
     const Existing existing = read_existing(conn);
     refuse_foreign_notes(conn, existing);
     refuse_foreign_index(existing);
+    refuse_other_full_text(conn, existing);
+    // Before anything of the file's runs, the integrity check below included.
+    check_schema_code(conn);
     // The index is about to be written into a file that holds notes: it must be sound first,
     // or a damaged file would be left worse than it was found.
     if (!existing.notes_type.isEmpty() && !existing.index)
@@ -508,6 +544,21 @@ bool changed_or_gone(Connection &conn, std::int64_t id)
     throw error;
 }
 
+// Runs a change statement. The file's own code can make it fail with the engine's word for a
+// damaged file: a trigger that deletes the row just added, before the index has it, makes the
+// index's own upkeep meet a row it never held. The change is rolled back and the file is as it
+// was; what failed is the file's code, and the user is told so.
+void run_change(Connection &conn, Statement &statement)
+{
+    try {
+        statement.run();
+    } catch (const Error &error) {
+        if (error.cause() == Cause::corrupt && conn.file_has_code())
+            throw Error(error.code(), error.what(), Cause::altered);
+        throw;
+    }
+}
+
 // The note's text as stored now, read inside the caller's transaction; unset when it is gone.
 Value stored_text(Connection &conn, std::int64_t id)
 {
@@ -531,7 +582,7 @@ template <typename Text> void write_text(Connection &conn, std::int64_t id, cons
         auto statement = conn.cached("UPDATE notes SET note = ? WHERE id = ?");
         statement->bind(1, value);
         statement->bind(2, id);
-        statement->run();
+        run_change(conn, *statement);
     }
     // The row was there a moment ago, inside this transaction: a trigger ignored the write.
     if (conn.changes() == 0)
@@ -545,7 +596,7 @@ void remove_note(Connection &conn, std::int64_t id)
         GrowthBound bound(conn);
         auto statement = conn.cached("DELETE FROM notes WHERE id = ?");
         statement->bind(1, id);
-        statement->run();
+        run_change(conn, *statement);
     }
     if (conn.changes() == 0)
         refuse_unchanged();
@@ -563,7 +614,7 @@ std::int64_t insert_note(Connection &conn, const QString &date, const QString &n
         auto statement = conn.cached("INSERT INTO notes (date, note) VALUES (?, ?)");
         statement->bind(1, date);
         statement->bind(2, note);
-        statement->run();
+        run_change(conn, *statement);
     } catch (const Error &error) {
         rethrow_insert_failure(conn, error);
     }
@@ -673,7 +724,7 @@ bool restore_note(Connection &conn, const StoredNote &note)
         statement->bind(1, note.id);
         statement->bind(2, note.date);
         statement->bind(3, note.note);
-        statement->run();
+        run_change(conn, *statement);
     }
     if (conn.changes() == 0)
         refuse_unchanged();

@@ -1,6 +1,8 @@
 // The SQLite RAII layer: see sqlite.h.
 #include "sqlite.h"
 
+#include "schema_code.h"
+
 #include "temp_space.h"
 #include "utf8_text.h"
 
@@ -495,81 +497,12 @@ int Connection::on_progress(void *self)
     return 1;
 }
 
-namespace {
-
-// Functions whose work grows no faster than their arguments and their result, which the
-// length limit bounds: the only ones the file's triggers and views may call. Left out are
-// those that work in the product of their arguments' lengths (instr, replace, like, glob) and
-// everything else the file might bring along.
-constexpr const char *linear_functions[] = {
-    "abs",
-    "avg",
-    "changes",
-    "char",
-    "coalesce",
-    "concat",
-    "concat_ws",
-    "count",
-    "date",
-    "datetime",
-    "format",
-    "group_concat",
-    "hex",
-    "ifnull",
-    "iif",
-    "julianday",
-    "last_insert_rowid",
-    "length",
-    "likelihood",
-    "likely",
-    "lower",
-    "ltrim",
-    "max",
-    "min",
-    "nullif",
-    "octet_length",
-    "printf",
-    "quote",
-    "random",
-    "randomblob",
-    "round",
-    "rtrim",
-    "sign",
-    "strftime",
-    "string_agg",
-    "substr",
-    "substring",
-    "sum",
-    "time",
-    "total",
-    "total_changes",
-    "trim",
-    "typeof",
-    "unhex",
-    "unicode",
-    "unixepoch",
-    "unlikely",
-    "upper",
-    "zeroblob",
-};
-
-bool is_linear(const char *function)
-{
-    for (const char *name : linear_functions) {
-        if (sqlite3_stricmp(name, function) == 0)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 int Connection::on_authorize(void *self, int action, const char *, const char *fourth, const char *,
                              const char *code)
 {
     // Only code of the file's own schema, a trigger or a view, is held to the list; the
     // program's statements name their functions themselves.
-    if (action != SQLITE_FUNCTION || !code || !fourth || is_linear(fourth))
+    if (action != SQLITE_FUNCTION || !code || !fourth || is_bounded_function(fourth))
         return SQLITE_OK;
     auto &conn = *static_cast<Connection *>(self);
     conn.denied_call_ = std::string(code) + " calls " + fourth + "()";

@@ -201,6 +201,7 @@ public:
     {
         file_has_code_ = std::move(file_has_code);
     }
+    bool file_has_code() const { return file_has_code_ && file_has_code_(); }
 
     // Finalizes the cached statements and closes the connection; safe to call twice.
     void close();

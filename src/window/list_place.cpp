@@ -52,18 +52,23 @@ void ListPlace::restore(QTableWidget *table) const
             rows.select(model->index(range_start, 0), model->index(end, last_column));
         range_start = -1;
     };
-    for (int row = 0; row < table->rowCount(); ++row) {
+    // Done once every remembered note is found: usually a few rows near where the user was.
+    std::size_t found = 0;
+    int row = 0;
+    for (; row < table->rowCount() && (found < selected_.size() || (has_current_ && !current.isValid()));
+         ++row) {
         const std::int64_t id = id_at(table, row);
         if (has_current_ && id == current_)
             current = model->index(row, current_column_);
         if (std::binary_search(selected_.begin(), selected_.end(), id)) {
+            ++found;
             if (range_start < 0)
                 range_start = row;
         } else {
             close_range(row - 1);
         }
     }
-    close_range(table->rowCount() - 1);
+    close_range(row - 1);
     selection->select(rows, QItemSelectionModel::ClearAndSelect);
     selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
     if (current.isValid())
