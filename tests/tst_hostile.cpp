@@ -277,8 +277,7 @@ void TestHostile::change_the_file_undoes_is_not_confirmed()
     QFETCH(QString, warning);
     window->connection().execute(("CREATE TRIGGER undoes " + trigger).toUtf8().constData());
     const QStringList before = stored();
-    const QString status_before =
-        window->findChild<QLabel *>("status_message")->accessibleName();
+    const QString status_before = window->findChild<QLabel *>("status_message")->accessibleName();
     ModalAnswerer dialogs;
     if (command == "delete")
         dialogs.then(ModalAnswerer::click(QMessageBox::Yes));
@@ -307,8 +306,9 @@ void TestHostile::change_the_file_undoes_is_not_confirmed()
     QApplication::setActiveWindow(window.get());
     table()->setFocus();
     QTest::keyClick(table(), Qt::Key_Z, Qt::ControlModifier);
-    QVERIFY2(window->findChild<QLabel *>("status_message")->accessibleName().startsWith(
-                 "Нечего отменять"),
+    QVERIFY2(window->findChild<QLabel *>("status_message")
+                 ->accessibleName()
+                 .startsWith("Нечего отменять"),
              qPrintable(window->findChild<QLabel *>("status_message")->accessibleName()));
     QCOMPARE(stored(), before);
 }

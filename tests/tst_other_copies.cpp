@@ -394,10 +394,9 @@ void TestOtherCopies::activation_catches_up_with_another_copy_data()
 {
     QTest::addColumn<QString>("search");
     QTest::addColumn<QStringList>("listed"); // the note texts listed after catching up
-    QTest::newRow("whole list") << ""
-                                << QStringList{"четвёртая", "вторая", "первая, утром"};
-    QTest::newRow("a search's result") << "первая OR третья OR четвёртая"
-                                       << QStringList{"четвёртая", "первая, утром"};
+    QTest::newRow("whole list") << "" << QStringList{"четвёртая", "вторая", "первая, утром"};
+    QTest::newRow("a search's result")
+        << "первая OR третья OR четвёртая" << QStringList{"четвёртая", "первая, утром"};
 }
 
 void TestOtherCopies::activation_catches_up_with_another_copy()
@@ -410,8 +409,7 @@ void TestOtherCopies::activation_catches_up_with_another_copy()
     select_note(1);
     if (search.isEmpty())
         table()->selectionModel()->select(table()->model()->index(1, 0),
-                                          QItemSelectionModel::Select |
-                                              QItemSelectionModel::Rows);
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
     other->execute("UPDATE notes SET note = 'первая, утром' WHERE id = 1;"
                    "DELETE FROM notes WHERE id = 3;"
                    "INSERT INTO notes (date, note) VALUES ('2030-01-01 00:00:00', 'четвёртая')");
@@ -463,7 +461,8 @@ void TestOtherCopies::open_question_is_not_disturbed_by_catching_up()
     QVERIFY(dialogs.all_answered());
     QCOMPARE(listed_while_open, (QStringList{"третья", "вторая", "первая"}));
     // Once the question is gone, the list catches up by itself.
-    QTRY_COMPARE(test::column_texts(table(), 2), (QStringList{"третья, чужая", "вторая", "первая"}));
+    QTRY_COMPARE(test::column_texts(table(), 2),
+                 (QStringList{"третья, чужая", "вторая", "первая"}));
     QCOMPARE(table()->item(table()->currentRow(), 0)->text(), QString("2"));
     QCOMPARE(note(2), QString("вторая"));
 }

@@ -313,11 +313,11 @@ void TestStartup::file_code_is_read_whole_at_start_data()
     const QString some_notes = "INSERT INTO notes (date, note) VALUES ('2026-01-01 10:00:00',"
                                " 'первая'), ('2026-01-01 10:00:01', 'вторая')";
     // Each character of a text of 150,000 compared with each of a set of 150,000.
-    const QString quadratic = "trim(printf('%.*c', 150000, 'a'), printf('%.*c', 150000, 'b') || 'a')";
+    const QString quadratic =
+        "trim(printf('%.*c', 150000, 'a'), printf('%.*c', 150000, 'b') || 'a')";
     QTest::newRow("trim with a set in a trigger")
         << QStringList{table, index, some_notes,
-                       "CREATE TRIGGER t AFTER INSERT ON notes BEGIN SELECT " + quadratic +
-                           "; END"}
+                       "CREATE TRIGGER t AFTER INSERT ON notes BEGIN SELECT " + quadratic + "; END"}
         << "the file's trigger t calls trim(), whose work has no bound";
     QTest::newRow("ltrim in a trigger on delete")
         << QStringList{table, "CREATE TRIGGER gone AFTER DELETE ON notes BEGIN SELECT"
@@ -334,8 +334,7 @@ void TestStartup::file_code_is_read_whole_at_start_data()
         << QStringList{table, some_notes, "PRAGMA writable_schema = ON",
                        "UPDATE sqlite_master SET sql = 'CREATE TABLE notes (id INTEGER PRIMARY KEY"
                        " AUTOINCREMENT, date TEXT NOT NULL, note TEXT NOT NULL, CHECK (length(" +
-                           QString(quadratic).replace("'", "''") +
-                           ") >= 0))' WHERE name = 'notes'",
+                           QString(quadratic).replace("'", "''") + ") >= 0))' WHERE name = 'notes'",
                        "PRAGMA writable_schema = OFF"}
         << "the file's table notes calls trim(), whose work has no bound";
     QTest::newRow("a generated column")

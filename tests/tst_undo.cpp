@@ -207,7 +207,7 @@ void TestUndo::undo_overtaken_elsewhere_writes_nothing()
 
 void TestUndo::refused_change_is_tried_again_and_never_blocks_older_ones()
 {
-    delete_row(0); // "третья", id 3
+    delete_row(0);             // "третья", id 3
     edit_row(1, "моя правка"); // "первая заметка", id 1
     auto other = db::open_notebook(notebook->path());
     other->execute("UPDATE notes SET note = 'чужая правка' WHERE id = 1");

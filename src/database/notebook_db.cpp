@@ -271,8 +271,7 @@ void refuse_other_full_text(Connection &conn, const Existing &existing)
         if (!error.is_statement_error())
             throw;
         throw Error(SQLITE_ERROR,
-                    std::string("notes_fts is not an FTS5 full-text index (") + error.what() +
-                        ")",
+                    std::string("notes_fts is not an FTS5 full-text index (") + error.what() + ")",
                     Cause::foreign);
     }
     Statement columns(conn, "SELECT lower(name) FROM pragma_table_info('notes_fts')", false);

@@ -19,15 +19,51 @@ namespace {
 // which compare each character of the text with every character of the set; the authorizer
 // can't tell their one-argument form apart), and everything else the file might bring along.
 constexpr const char *bounded_functions[] = {
-    "abs",          "avg",        "changes",    "char",       "coalesce",
-    "concat",       "concat_ws",  "count",      "date",       "datetime",
-    "format",       "group_concat", "hex",      "ifnull",     "iif",
-    "julianday",    "last_insert_rowid", "length", "likelihood", "likely",
-    "lower",        "max",        "min",        "nullif",     "octet_length",
-    "printf",       "quote",      "random",     "randomblob", "round",
-    "sign",         "strftime",   "string_agg", "substr",     "substring",
-    "sum",          "time",       "total",      "total_changes", "typeof",
-    "unhex",        "unicode",    "unixepoch",  "unlikely",   "upper",
+    "abs",
+    "avg",
+    "changes",
+    "char",
+    "coalesce",
+    "concat",
+    "concat_ws",
+    "count",
+    "date",
+    "datetime",
+    "format",
+    "group_concat",
+    "hex",
+    "ifnull",
+    "iif",
+    "julianday",
+    "last_insert_rowid",
+    "length",
+    "likelihood",
+    "likely",
+    "lower",
+    "max",
+    "min",
+    "nullif",
+    "octet_length",
+    "printf",
+    "quote",
+    "random",
+    "randomblob",
+    "round",
+    "sign",
+    "strftime",
+    "string_agg",
+    "substr",
+    "substring",
+    "sum",
+    "time",
+    "total",
+    "total_changes",
+    "typeof",
+    "unhex",
+    "unicode",
+    "unixepoch",
+    "unlikely",
+    "upper",
     "zeroblob",
 };
 
@@ -106,9 +142,8 @@ private:
         if (scratch.refused_.empty()) {
             // Inside a trigger or view the engine names it; otherwise the call belongs to the
             // object being made (its CHECK, generated or index expression).
-            scratch.refused_ =
-                (code ? scratch.kind_of(code) + " " + code : scratch.where_) + " calls " +
-                function + "()";
+            scratch.refused_ = (code ? scratch.kind_of(code) + " " + code : scratch.where_) +
+                               " calls " + function + "()";
         }
         return SQLITE_DENY;
     }
@@ -175,7 +210,8 @@ void check_schema_code(Connection &conn)
     for (const SchemaObject &object : schema) {
         bool shadow = false;
         for (const std::string &table : virtual_tables)
-            shadow = shadow || (object.type == "table" && starts_with_nocase(object.name, table + "_"));
+            shadow =
+                shadow || (object.type == "table" && starts_with_nocase(object.name, table + "_"));
         if (shadow)
             continue;
         if (!scratch.make(object)) {
@@ -208,8 +244,10 @@ void check_schema_code(Connection &conn)
     for (const SchemaObject &object : schema) {
         if (object.type != "table")
             continue;
-        Statement defaults(conn, "SELECT dflt_value FROM pragma_table_info(?)"
-                                 " WHERE dflt_value IS NOT NULL", false);
+        Statement defaults(conn,
+                           "SELECT dflt_value FROM pragma_table_info(?)"
+                           " WHERE dflt_value IS NOT NULL",
+                           false);
         defaults.bind(1, QString::fromStdString(object.name));
         while (defaults.step()) {
             if (!scratch.prepare("SELECT " + defaults.column_text(0).toStdString(),

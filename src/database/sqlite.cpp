@@ -2,7 +2,6 @@
 #include "sqlite.h"
 
 #include "schema_code.h"
-
 #include "temp_space.h"
 #include "utf8_text.h"
 

@@ -275,9 +275,10 @@ private:
     int timeout_;
 };
 
-// A write transaction: BEGIN IMMEDIATE when it is made (a savepoint inside one already open), which waits for another connection's
-// write lock as any statement does, so that what is read inside it stays as read until the
-// change is committed. Rolled back when it ends uncommitted, by an exception or an early return.
+// A write transaction: BEGIN IMMEDIATE when it is made (a savepoint inside one already open), which
+// waits for another connection's write lock as any statement does, so that what is read inside it
+// stays as read until the change is committed. Rolled back when it ends uncommitted, by an
+// exception or an early return.
 class WriteTransaction
 {
 public:

@@ -55,7 +55,8 @@ void ListPlace::restore(QTableWidget *table) const
     // Done once every remembered note is found: usually a few rows near where the user was.
     std::size_t found = 0;
     int row = 0;
-    for (; row < table->rowCount() && (found < selected_.size() || (has_current_ && !current.isValid()));
+    for (; row < table->rowCount() &&
+           (found < selected_.size() || (has_current_ && !current.isValid()));
          ++row) {
         const std::int64_t id = id_at(table, row);
         if (has_current_ && id == current_)

@@ -438,9 +438,8 @@ void NotebookApp::edit_selected_note()
 
     // The prompt starts from the note as stored, which another copy may have changed since
     // the list was filled; the update is written only while the note still holds it.
-    const std::optional<db::StoredNote> stored =
-        stored_note(id, {id, db::Value::of_text(table->item(row, 1)->text()),
-                         db::Value::of_text(text)});
+    const std::optional<db::StoredNote> stored = stored_note(
+        id, {id, db::Value::of_text(table->item(row, 1)->text()), db::Value::of_text(text)});
     if (!stored) {
         // Nobody types into a note that is no longer there.
         load_notes();

@@ -48,7 +48,8 @@ UndoHistory::Undone UndoHistory::undo(db::Connection &conn)
         Change &change = changes_[i];
         const QString text = change.note.note.text();
         if (take_back(conn, change)) {
-            const Outcome outcome = change.deleted ? Outcome::note_restored : Outcome::text_restored;
+            const Outcome outcome =
+                change.deleted ? Outcome::note_restored : Outcome::text_restored;
             const std::int64_t id = change.note.id;
             changes_.erase(changes_.begin() + static_cast<std::ptrdiff_t>(i));
             return {outcome, text, id};

@@ -100,7 +100,8 @@ int main(int argc, char *argv[])
                 const UndoHistory::Undone undone = history.undo(*conn);
                 switch (undone.outcome) {
                 case UndoHistory::Outcome::note_restored:
-                    say("restore " + QByteArray::number(qint64(undone.id)) + ' ' + hex(undone.note));
+                    say("restore " + QByteArray::number(qint64(undone.id)) + ' ' +
+                        hex(undone.note));
                     break;
                 case UndoHistory::Outcome::text_restored:
                     say("revert " + QByteArray::number(qint64(undone.id)) + ' ' + hex(undone.note));
@@ -118,7 +119,7 @@ int main(int argc, char *argv[])
                 // Another tool puts a note back under a free id now and then, so the few rows
                 // never run out.
                 db::StoredNote refill{id, db::Value::of_text(QStringLiteral("2026-01-01 00:00:00")),
-                                    db::Value::of_text(QStringLiteral("новая %1").arg(id))};
+                                      db::Value::of_text(QStringLiteral("новая %1").arg(id))};
                 if (db::restore_note(*conn, refill))
                     say("refill " + QByteArray::number(id));
             }
