@@ -85,6 +85,23 @@ const QString unbounded_cause = QStringLiteral(
 const QString foreign_cause = QStringLiteral(
     "Файл принадлежит другой программе: это не записная книжка, и он оставлен как есть");
 
+// A file made by statements fails the start with cause and the engine's words, and not one byte
+// of it changes, so the program it came from still works on it.
+void start_refuses_untouched(const QStringList &statements, const QString &cause,
+                             const QString &engine_text)
+{
+    test::TempNotebook notebook;
+    execute_raw(notebook.path(), statements);
+    const QByteArray before = contents_of(notebook.path());
+    QVERIFY(!before.isEmpty());
+
+    const Outcome outcome = start_notes(notebook.dir());
+    QVERIFY2(names_cause(outcome, notebook.path(), cause), qPrintable(outcome.error));
+    QVERIFY2(outcome.error.contains("(" + engine_text + ")"), qPrintable(outcome.error));
+    QCOMPARE(contents_of(notebook.path()), before);
+    QVERIFY(!QFile::exists(notebook.path() + "-journal"));
+}
+
 } // namespace
 
 class TestStartup : public QObject
@@ -288,17 +305,7 @@ void TestStartup::another_programs_database_is_left_alone()
     QFETCH(QStringList, statements);
     QFETCH(QString, engine_text);
 
-    test::TempNotebook notebook;
-    execute_all(notebook.path(), statements);
-    const QByteArray before = contents_of(notebook.path());
-    QVERIFY(!before.isEmpty());
-
-    const Outcome outcome = start_notes(notebook.dir());
-    QVERIFY2(names_cause(outcome, notebook.path(), foreign_cause), qPrintable(outcome.error));
-    QVERIFY2(outcome.error.contains("(" + engine_text + ")"), qPrintable(outcome.error));
-    // Not one byte of the other program's file changed, so its own inserts still work.
-    QCOMPARE(contents_of(notebook.path()), before);
-    QVERIFY(!QFile::exists(notebook.path() + "-journal"));
+    start_refuses_untouched(statements, foreign_cause, engine_text);
 }
 
 void TestStartup::file_code_is_read_whole_at_start_data()
@@ -370,16 +377,7 @@ void TestStartup::file_code_is_read_whole_at_start()
     QFETCH(QStringList, statements);
     QFETCH(QString, engine_text);
 
-    test::TempNotebook notebook;
-    execute_raw(notebook.path(), statements);
-    const QByteArray before = contents_of(notebook.path());
-    QVERIFY(!before.isEmpty());
-
-    const Outcome outcome = start_notes(notebook.dir());
-    QVERIFY2(names_cause(outcome, notebook.path(), unbounded_cause), qPrintable(outcome.error));
-    QVERIFY2(outcome.error.contains("(" + engine_text + ")"), qPrintable(outcome.error));
-    QCOMPARE(contents_of(notebook.path()), before);
-    QVERIFY(!QFile::exists(notebook.path() + "-journal"));
+    start_refuses_untouched(statements, unbounded_cause, engine_text);
 }
 
 void TestStartup::notebooks_of_other_shapes_open_data()
