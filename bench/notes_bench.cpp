@@ -438,7 +438,8 @@ void register_benchmarks(const std::vector<int> &sizes)
                           {"SearchKeystroke/common_to_full", common, {}},
                           {"SearchKeystroke/full_to_rare", {}, rare},
                           {"SearchKeystroke/full_to_none", {}, none},
-                          {"SearchKeystroke/rare_to_none", rare, none}};
+                          {"SearchKeystroke/rare_to_none", rare, none},
+                          {"SearchKeystroke/space_after_common", common, common + ' '}};
         for (const auto &k : keystrokes) {
             add(with_size(k.name, size), [=](benchmark::State &s) {
                 keystroke(s, path, k.from, k.to);
@@ -521,6 +522,8 @@ void print_targets(const SummaryReporter &reporter, const std::vector<int> &size
                 print_check(name, time_of(reporter, name, size), 2, "ms");
         }
         if (!million) {
+            print_check("a space after a common word",
+                        time_of(reporter, "SearchKeystroke/space_after_common", size), 2, "ms");
             print_check("activation, nothing changed", time_of(reporter, "CatchUp/unchanged", size),
                         1, "ms");
             const double caught_up = time_of(reporter, "CatchUp/changed", size);

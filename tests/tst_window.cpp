@@ -16,6 +16,10 @@
 #include <QTextBlock>
 #include <QTextEdit>
 
+#include <sqlite3.h>
+
+#include <functional>
+
 class TestWindow : public QObject
 {
     Q_OBJECT
@@ -33,6 +37,7 @@ private slots:
     void fill_keeps_row_count_and_selection_positions();
     void hostile_search_texts_data();
     void hostile_search_texts();
+    void key_that_leaves_the_query_runs_nothing();
     void search_blocked_by_a_lock_marks_the_field();
     void closing_ends_the_loop_and_releases_the_file();
     void controls_name_their_keys_data();
@@ -260,6 +265,52 @@ void TestWindow::hostile_search_texts()
     QVERIFY(search()->styleSheet().isEmpty());
     QCOMPARE(shown_notes(), expected);
     QCOMPARE(test::stored_notes(window->connection()).size(), 3);
+}
+
+// The statements the window's connection runs while call does, as the engine starts them.
+static QStringList statements_run(NotebookApp &window, const std::function<void()> &call)
+{
+    QStringList statements;
+    sqlite3_trace_v2(
+        window.connection().handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void *context, void *, void *sql) {
+            static_cast<QStringList *>(context)->append(static_cast<const char *>(sql));
+            return 0;
+        },
+        &statements);
+    call();
+    sqlite3_trace_v2(window.connection().handle(), 0, nullptr, nullptr);
+    return statements;
+}
+
+void TestWindow::key_that_leaves_the_query_runs_nothing()
+{
+    add("2026-01-01 10:00:00", "молоко и хлеб");
+    add("2026-01-02 10:00:00", "кефир");
+    window->load_notes();
+    search()->setFocus();
+    test::type_text(search(), "молоко");
+    QCOMPARE(shown_notes(), QStringList{"молоко и хлеб"});
+
+    // A space, and a Backspace over it: the same query, nothing run but the file's version.
+    const QStringList one_check{"PRAGMA data_version"};
+    QCOMPARE(statements_run(*window, [&] { test::type_text(search(), " "); }), one_check);
+    QCOMPARE(statements_run(*window, [&] { QTest::keyClick(search(), Qt::Key_Backspace); }),
+             one_check);
+    QCOMPARE(shown_notes(), QStringList{"молоко и хлеб"});
+
+    // Another program changed the file: the same query is run again, and lists its note.
+    auto other = db::open_notebook(notebook->path());
+    other->execute("INSERT INTO notes (date, note) VALUES ('2026-01-03 10:00:00', 'молоко')");
+    QVERIFY(statements_run(*window, [&] { test::type_text(search(), " "); }).size() > 1);
+    QCOMPARE(shown_notes(), (QStringList{"молоко", "молоко и хлеб"}));
+
+    // After a change every note shows beside the search text; the next key narrows again.
+    test::note_input_of(*window)->setPlainText("сыр");
+    window->add_note();
+    QCOMPARE(shown_notes().size(), 4);
+    QTest::keyClick(search(), Qt::Key_Backspace);
+    QCOMPARE(shown_notes(), (QStringList{"молоко", "молоко и хлеб"}));
 }
 
 void TestWindow::search_blocked_by_a_lock_marks_the_field()

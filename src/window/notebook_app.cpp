@@ -286,14 +286,33 @@ void NotebookApp::load_notes()
         return;
     }
     showing_search = false;
+    shown_query.clear();
     list->show_result();
     show_count(false);
 }
 
 void NotebookApp::search_notes()
 {
-    if (show_search(search_input->text().trimmed()))
+    const QString query = search_input->text().trimmed();
+    // A key that leaves the query as it was (a space between words, a Backspace over one)
+    // would only list the same notes again.
+    if (list_shows(query))
+        return;
+    if (show_search(query))
         list->show_from_top();
+}
+
+bool NotebookApp::list_shows(const QString &query)
+{
+    // After a change every note is listed beside the search text: the next key narrows again.
+    if (query != shown_query || showing_search == query.isEmpty() || listed_version < 0)
+        return false;
+    try {
+        const db::WithoutWaiting at_once(*conn);
+        return db::data_version(*conn) == listed_version;
+    } catch (const db::Error &) {
+        return false;
+    }
 }
 
 bool NotebookApp::show_search(const QString &query)
@@ -322,6 +341,7 @@ bool NotebookApp::show_search(const QString &query)
             : search_advice::other_spelling(*conn, query, static_cast<std::int64_t>(rows.size()));
     fill_table(std::move(rows));
     showing_search = !query.isEmpty();
+    shown_query = query;
     list->show_result(query, matched, advice);
     show_count(showing_search, also);
     return true;

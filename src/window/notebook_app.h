@@ -63,6 +63,9 @@ private:
     // The search's result for a trimmed query (every note when it is empty), shown in the
     // list; false when the search failed, the list then showing what it showed.
     bool show_search(const QString &query);
+    // Whether the list shows exactly what the search statement would list for query now: it was
+    // filled for that query and no other program has changed the file since.
+    bool list_shows(const QString &query);
     // Remembers the file's version before a reading statement, so that the list is known to
     // show what the file holds until another program commits a change.
     void note_file_version();
@@ -111,6 +114,8 @@ private:
     std::int64_t listed_version = -1;
     // The list shows a search's result rather than every note.
     bool showing_search = false;
+    // The trimmed search text the list was last filled for (empty for every note).
+    QString shown_query;
     int commands_running = 0;
     bool catch_up_pending = false;
     UndoHistory history;
