@@ -663,8 +663,7 @@ void TestNoteList::status_bar_counts_the_notes_listed()
     window->findChild<QTextEdit *>("note_input")->setPlainText("сыр");
     test::click_button(*window, "add_button");
     QCOMPARE(table()->rowCount(), 4);
-    QCOMPARE(count->text(), QString("Показаны все заметки: 4. Поиск снова отберёт их, когда "
-                                    "изменится его текст"));
+    QCOMPARE(count->text(), QString("Все заметки: 4. Поиск — при вводе"));
     QTest::keyClick(search(), Qt::Key_Backspace);
     QCOMPARE(count->text(), QString("Найдено: 2 из 4"));
 

@@ -197,7 +197,7 @@ void TestOtherCopies::change_waits_then_reads_what_it_replaces()
     if (command == "delete") {
         QVERIFY(dialogs.seen[2].informative.endsWith("вторая, исправленная"));
         QCOMPARE(stored_as(2), QString("gone"));
-        QCOMPARE(status(), UndoHistory::deleted_message());
+        QCOMPARE(status(), UndoHistory::deleted_message("вторая, исправленная"));
     } else {
         // The other copy's text was not overwritten unseen: a warning, the list refreshed, and
         // the prompt back with what was typed, saved over the new text only when confirmed.
@@ -287,7 +287,7 @@ void TestOtherCopies::delete_from_a_stale_list_asks_about_the_stored_text()
     QTest::keyClick(table(), Qt::Key_Delete);
     QVERIFY(dialogs.all_answered());
     QCOMPARE(note(2), QString("gone"));
-    QCOMPARE(status(), UndoHistory::deleted_message());
+    QCOMPARE(status(), UndoHistory::deleted_message("IMPORTANT new text by A"));
     undo_in_list();
     QCOMPARE(note(2), QString("IMPORTANT new text by A"));
 }

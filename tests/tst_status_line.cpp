@@ -23,7 +23,11 @@ private slots:
     void shortened_at_a_word_boundary();
     void message_and_count_fit_data();
     void message_and_count_fit();
+    void every_text_whole_at_the_default_size_data();
+    void every_text_whole_at_the_default_size();
     void undo_hint_says_where_it_acts();
+    void quoted_note_ends_at_a_word_data();
+    void quoted_note_ends_at_a_word();
 };
 
 void TestStatusLine::shortened_at_a_word_boundary_data()
@@ -70,6 +74,38 @@ void TestStatusLine::shortened_at_a_word_boundary()
     QCOMPARE(got, shown);
 }
 
+namespace {
+
+// The longest beginning a message quotes, and the largest counts.
+const QString long_note =
+    QStringLiteral("Длинная заметка про подготовку к ежеквартальному отчёту и встрече");
+
+// Every message a command leaves in the status bar.
+QStringList command_messages()
+{
+    using Outcome = UndoHistory::Outcome;
+    return {
+        UndoHistory::deleted_message(long_note),
+        UndoHistory::edited_message(long_note),
+        UndoHistory::undone_message({Outcome::nothing, QString()}),
+        UndoHistory::undone_message({Outcome::note_restored, long_note}),
+        UndoHistory::undone_message({Outcome::text_restored, long_note}),
+        UndoHistory::undone_message({Outcome::id_taken, long_note, 1, false}),
+        UndoHistory::undone_message({Outcome::id_taken, long_note, 1, true}),
+        UndoHistory::undone_message({Outcome::text_replaced, long_note, 1, false}),
+        UndoHistory::undone_message({Outcome::text_replaced, long_note, 1, true}),
+        UndoHistory::undone_message({Outcome::note_gone, long_note, 1, true}),
+        change_texts::already_deleted(),
+        change_texts::changed_since_listed(),
+        change_texts::changed_since_listed_for_delete(),
+        change_texts::list_caught_up(),
+        change_texts::text_unchanged(),
+        change_texts::edit_not_written(),
+    };
+}
+
+} // namespace
+
 void TestStatusLine::message_and_count_fit_data()
 {
     QTest::addColumn<int>("point_size");
@@ -77,20 +113,7 @@ void TestStatusLine::message_and_count_fit_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("count");
 
-    const QStringList messages = {
-        UndoHistory::deleted_message(),
-        UndoHistory::edited_message(),
-        UndoHistory::undone_message({UndoHistory::Outcome::nothing, QString()}),
-        UndoHistory::undone_message({UndoHistory::Outcome::note_restored, QString(60, 'W')}),
-        UndoHistory::undone_message({UndoHistory::Outcome::id_taken, QString()}),
-        UndoHistory::undone_message({UndoHistory::Outcome::text_replaced, QString()}),
-        UndoHistory::undone_message({UndoHistory::Outcome::text_replaced, QString(), true}),
-        change_texts::already_deleted(),
-        change_texts::changed_since_listed(),
-        change_texts::changed_since_listed_for_delete(),
-        change_texts::list_caught_up(),
-        change_texts::edit_not_written(),
-    };
+    const QStringList messages = command_messages();
     const QStringList counts = {
         list_status::count(55620, 100000, true), list_status::everything_listed(100000),
         list_status::count(55620, 100000, true) + ". " + list_status::also("отчёт", 21025)};
@@ -188,11 +211,90 @@ void TestStatusLine::message_and_count_fit()
         QCOMPARE(shown_count->text(), count);
 }
 
+void TestStatusLine::every_text_whole_at_the_default_size_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("count");
+
+    // What the bar holds after each command and during a search, at a hundred thousand notes:
+    // after a change the list shows every note, the search text set aside or not; a search
+    // clears the last message.
+    const QStringList after_a_change = {list_status::count(100000, 100000, false),
+                                        list_status::everything_listed(100000)};
+    for (const QString &count : after_a_change) {
+        QTest::addRow("add, %s", qPrintable(count)) << QString() << count;
+        for (const QString &message : command_messages())
+            QTest::addRow("%s | %s", qPrintable(message), qPrintable(count)) << message << count;
+    }
+    QTest::newRow("clear") << QString() << list_status::count(100000, 100000, false);
+    QTest::newRow("search") << QString() << list_status::count(55620, 100000, true);
+    QTest::newRow("search, another spelling")
+        << QString()
+        << list_status::count(55620, 100000, true) + ". " + list_status::also("отчёт", 21025);
+    QTest::newRow("caught up, a search")
+        << change_texts::list_caught_up()
+        << list_status::count(55620, 100000, true) + ". " + list_status::also("отчёт", 21025);
+}
+
+void TestStatusLine::every_text_whole_at_the_default_size()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, count);
+    // The font of a desktop that sets none: Qt's own on X11, Sans Serif at 9 points (the
+    // offscreen platform's is larger; the 12-point case above holds the shortening there).
+    const QFont font = QApplication::font();
+    auto restore = qScopeGuard([&] { QApplication::setFont(font); });
+    QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
+    test::TempNotebook notebook;
+    NotebookApp window(notebook.path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.width(), 800);
+    auto *status = window.findChild<StatusLine *>();
+    status->set_count(count);
+    status->show_message(message);
+    QCoreApplication::processEvents();
+    const auto *shown_message = window.findChild<QLabel *>("status_message");
+    const auto *shown_count = window.findChild<QLabel *>("count_label");
+    QCOMPARE(shown_message->text(), message);
+    QCOMPARE(shown_count->text(), count);
+    QVERIFY2(!text_rect(shown_message).intersects(text_rect(shown_count)),
+             qPrintable(message + " | " + count));
+}
+
 void TestStatusLine::undo_hint_says_where_it_acts()
 {
     // In the text fields Ctrl+Z is their own undo; the hint sends the user to the list.
-    for (const QString &hint : {UndoHistory::deleted_message(), UndoHistory::edited_message()})
+    for (const QString &hint :
+         {UndoHistory::deleted_message("a"), UndoHistory::edited_message("a")})
         QVERIFY2(hint.contains("Ctrl+Z в списке"), qPrintable(hint));
+}
+
+void TestStatusLine::quoted_note_ends_at_a_word_data()
+{
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("quoted");
+    QTest::newRow("short") << "купить хлеб"
+                           << "«купить хлеб»";
+    QTest::newRow("cut after a whole word") << long_note << "«Длинная заметка про…»";
+    QTest::newRow("cut inside a word") << "вечером позвонить маме и папе"
+                                       << "«вечером позвонить…»";
+    QTest::newRow("a word ends right at the cut") << "вечером позвонить ей и папе"
+                                                  << "«вечером позвонить ей…»";
+    QTest::newRow("punctuation before the cut goes") << "купить: хлеб, молоко, сыр и кефир"
+                                                     << "«купить: хлеб…»";
+    QTest::newRow("line breaks are spaces") << "первая строка\nвторая"
+                                            << "«первая строка вторая»";
+    QTest::newRow("one long word")
+        << QString(40, QChar(0x0436)) << "«" + QString(20, QChar(0x0436)) + "…»";
+}
+
+void TestStatusLine::quoted_note_ends_at_a_word()
+{
+    QFETCH(QString, note);
+    QFETCH(QString, quoted);
+    QCOMPARE(UndoHistory::undone_message({UndoHistory::Outcome::note_restored, note}),
+             "Заметка возвращена: " + quoted);
 }
 
 QTEST_MAIN(TestStatusLine)

@@ -30,6 +30,7 @@ private slots:
     void undo_overtaken_elsewhere_writes_nothing();
     void refused_change_is_tried_again_and_never_blocks_older_ones();
     void failed_undo_stays_to_be_tried_again();
+    void message_goes_when_it_is_stale();
     void restored_id_stays_unique();
     void ctrl_z_in_a_text_field_is_the_fields_own_data();
     void ctrl_z_in_a_text_field_is_the_fields_own();
@@ -113,7 +114,7 @@ void TestUndo::deleted_note_comes_back_whole()
     const QStringList before = stored();
     delete_row(1); // "вторая\nв две строки", id 2
     QCOMPARE(stored().size(), 2);
-    QCOMPARE(status(), QString("Заметка удалена. Ctrl+Z в списке — вернуть её"));
+    QCOMPARE(status(), QString("Удалена «вторая в две строки». Ctrl+Z в списке — вернуть"));
 
     undo_in_list();
     // The same id, date stamp and text, line break included.
@@ -152,12 +153,12 @@ void TestUndo::edited_note_gets_its_text_back()
 {
     const QStringList before = stored();
     edit_row(2, "  новый текст  ");
-    QCOMPARE(status(), QString("Заметка изменена. Ctrl+Z в списке — вернуть прежний текст"));
+    QCOMPARE(status(), QString("Изменена «новый текст». Ctrl+Z в списке — вернуть"));
     QCOMPARE(stored()[0], QString("1|2026-01-01 10:00:00|  новый текст  "));
 
     undo_in_list();
     QCOMPARE(stored(), before);
-    QCOMPARE(status(), QString("Прежний текст заметки возвращён: «первая заметка»"));
+    QCOMPARE(status(), QString("Прежний текст возвращён: «первая заметка»"));
     QCOMPARE(db::search_notes(window->connection(), "первая").size(), std::size_t(1));
     QCOMPARE(db::search_notes(window->connection(), "новый").size(), std::size_t(0));
     QCOMPARE(test::fts_integrity_problem(window->connection()), QString());
@@ -167,18 +168,23 @@ void TestUndo::undo_overtaken_elsewhere_writes_nothing_data()
 {
     QTest::addColumn<bool>("deleted");
     QTest::addColumn<QString>("elsewhere");
+    QTest::addColumn<QString>("said");
 
     QTest::newRow("edit, then changed elsewhere")
-        << false << "UPDATE notes SET note = 'чужая правка' WHERE id = 1";
-    QTest::newRow("edit, then deleted elsewhere") << false << "DELETE FROM notes WHERE id = 1";
+        << false << "UPDATE notes SET note = 'чужая правка' WHERE id = 1"
+        << "Изменена в другой копии. Ctrl+Z — ещё раз";
+    QTest::newRow("edit, then deleted elsewhere") << false << "DELETE FROM notes WHERE id = 1"
+                                                  << "Удалена в другой копии. Ctrl+Z — ещё раз";
     QTest::newRow("delete, then its id taken elsewhere")
-        << true << "INSERT INTO notes (id, date, note) VALUES (1, '2026-02-02 00:00:00', 'чужая')";
+        << true << "INSERT INTO notes (id, date, note) VALUES (1, '2026-02-02 00:00:00', 'чужая')"
+        << "Номер занят в другой копии. Ctrl+Z — ещё раз";
 }
 
 void TestUndo::undo_overtaken_elsewhere_writes_nothing()
 {
     QFETCH(bool, deleted);
     QFETCH(QString, elsewhere);
+    QFETCH(QString, said);
     if (deleted)
         delete_row(2);
     else
@@ -192,17 +198,14 @@ void TestUndo::undo_overtaken_elsewhere_writes_nothing()
     undo_in_list();
     QCOMPARE(dialogs.seen.size(), std::size_t(0));
     QCOMPARE(stored(), meanwhile);
-    QVERIFY2(status().contains("другой копии программы. Ctrl+Z — ещё попытка"),
-             qPrintable(status()));
-    QVERIFY2(!status().contains("более раннее"), qPrintable(status()));
+    QCOMPARE(status(), said);
     // The list shows what is there now.
     QCOMPARE(test::column_texts(table(), 0).size(), meanwhile.size());
 
     // The change stays, and the next Ctrl+Z tries it again, as the message says.
     undo_in_list();
     QCOMPARE(stored(), meanwhile);
-    QVERIFY2(status().contains("другой копии программы. Ctrl+Z — ещё попытка"),
-             qPrintable(status()));
+    QCOMPARE(status(), said);
 }
 
 void TestUndo::refused_change_is_tried_again_and_never_blocks_older_ones()
@@ -216,8 +219,7 @@ void TestUndo::refused_change_is_tried_again_and_never_blocks_older_ones()
     // Refused, and the user is told what the next Ctrl+Z does.
     undo_in_list();
     QCOMPARE(stored(), meanwhile);
-    QVERIFY2(status().endsWith("Ctrl+Z — ещё попытка, затем более раннее изменение"),
-             qPrintable(status()));
+    QCOMPARE(status(), QString("Изменена в другой копии. Ctrl+Z — ещё раз, затем ранее"));
     // Still refused: the older delete is taken back instead.
     undo_in_list();
     QCOMPARE(status(), QString("Заметка возвращена: «третья»"));
@@ -226,11 +228,30 @@ void TestUndo::refused_change_is_tried_again_and_never_blocks_older_ones()
     // The other copy takes its own change back: now this window's can be taken back too.
     other->execute("UPDATE notes SET note = 'моя правка' WHERE id = 1");
     undo_in_list();
-    QCOMPARE(status(), QString("Прежний текст заметки возвращён: «первая заметка»"));
+    QCOMPARE(status(), QString("Прежний текст возвращён: «первая заметка»"));
     QCOMPARE(stored()[0], QString("1|2026-01-01 10:00:00|первая заметка"));
     undo_in_list();
     QVERIFY2(status().startsWith("Нечего отменять"), qPrintable(status()));
     QCOMPARE(test::fts_integrity_problem(window->connection()), QString());
+}
+
+void TestUndo::message_goes_when_it_is_stale()
+{
+    // What a command did is said until the next search or command is what the list is about.
+    delete_row(0);
+    QVERIFY(status().startsWith("Удалена «третья»"));
+    auto *search = test::search_input_of(*window);
+    search->setText("первая");
+    QCOMPARE(status(), QString());
+    delete_row(0);
+    QVERIFY(status().startsWith("Удалена «первая заметка»"));
+    test::click_button(*window, "clear_button");
+    QCOMPARE(status(), QString());
+    // A key that changes nothing is no new search.
+    undo_in_list();
+    QCOMPARE(status(), QString("Заметка возвращена: «первая заметка»"));
+    search->setText(" ");
+    QCOMPARE(status(), QString("Заметка возвращена: «первая заметка»"));
 }
 
 void TestUndo::failed_undo_stays_to_be_tried_again()

@@ -2,6 +2,7 @@
 #include "test_support.h"
 #include "window/note_counter.h"
 #include "window/notebook_app.h"
+#include "window/window_fit.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -29,6 +30,8 @@ private slots:
     void cleanup();
 
     void layout_and_texts();
+    void window_fits_the_screen_data();
+    void window_fits_the_screen();
     void resizing_keeps_note_field_height();
     void lists_every_note_newest_first();
     void search_narrows_as_letters_are_typed();
@@ -115,6 +118,36 @@ void TestWindow::layout_and_texts()
     QVERIFY(window->findChild<QPushButton *>("clear_button")->y() < search()->y());
     QVERIFY(search()->y() < list->y());
     QVERIFY(list->y() < window->findChild<QPushButton *>("edit_button")->y());
+}
+
+void TestWindow::window_fits_the_screen_data()
+{
+    // Screens' available areas in the window's own (logical) pixels: a screen's size divided
+    // by its scale.
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("placed");
+    const QRect fixed(100, 100, 800, 600);
+    QTest::newRow("1920×1080 at 100 %") << QRect(0, 0, 1920, 1080) << fixed;
+    QTest::newRow("1366×768 at 100 %") << QRect(0, 0, 1366, 768) << fixed;
+    QTest::newRow("1366×768 at 100 %, a panel on top") << QRect(0, 32, 1366, 736) << fixed;
+    QTest::newRow("1920×1080 at 150 %") << QRect(0, 0, 1280, 720) << fixed;
+    QTest::newRow("1366×768 at 125 %") << QRect(0, 0, 1093, 614) << QRect(100, 40, 800, 566);
+    QTest::newRow("1366×768 at 150 %") << QRect(0, 0, 911, 512) << QRect(100, 40, 800, 464);
+    QTest::newRow("1920×1080 at 200 %") << QRect(0, 0, 960, 540) << QRect(100, 40, 800, 492);
+    QTest::newRow("narrower than the window") << QRect(0, 0, 640, 480) << QRect(8, 40, 624, 432);
+    QTest::newRow("a second screen to the right")
+        << QRect(1920, 0, 683, 384) << QRect(1928, 40, 667, 336);
+}
+
+void TestWindow::window_fits_the_screen()
+{
+    QFETCH(QRect, available);
+    QFETCH(QRect, placed);
+    const QRect wanted(100, 100, 800, 600);
+    QCOMPARE(window_fit::placed(wanted, available), placed);
+    // The frame's allowance inside the area, wherever the window had to move.
+    QVERIFY(available.contains(placed.marginsAdded(window_fit::frame_allowance)) ||
+            placed == wanted);
 }
 
 void TestWindow::resizing_keeps_note_field_height()

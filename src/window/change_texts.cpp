@@ -7,22 +7,22 @@ namespace change_texts {
 
 QString already_deleted()
 {
-    return QStringLiteral("Заметку уже удалили в другой копии программы. Ничего не изменено");
+    return QStringLiteral("Заметку уже удалили в другой копии. Ничего не изменено");
 }
 
 QString changed_since_listed()
 {
-    return QStringLiteral("Заметку изменили в другой копии программы: в поле её текущий текст");
+    return QStringLiteral("Заметку изменили в другой копии: в поле её новый текст");
 }
 
 QString changed_since_listed_for_delete()
 {
-    return QStringLiteral("Заметку изменили в другой копии программы: в вопросе её текущий текст");
+    return QStringLiteral("Заметку изменили в другой копии: в вопросе её новый текст");
 }
 
 QString list_caught_up()
 {
-    return QStringLiteral("Список обновлён: записную книжку изменила другая программа");
+    return QStringLiteral("Обновлено: файл изменила другая программа");
 }
 
 QString edit_of_deleted_note()
@@ -45,7 +45,7 @@ QString text_unchanged()
 
 QString edit_not_written()
 {
-    return QStringLiteral("Ничего не изменено: заметку удалили в другой копии программы");
+    return QStringLiteral("Ничего не изменено: заметку удалили в другой копии");
 }
 
 QString edit_found_note_deleted(const QString &typed)

@@ -42,9 +42,7 @@ QString also(const QString &spelling, std::int64_t notes)
 
 QString everything_listed(std::int64_t total)
 {
-    return QStringLiteral("Показаны все заметки: %1. Поиск снова отберёт их, когда изменится "
-                          "его текст")
-        .arg(number(total));
+    return QStringLiteral("Все заметки: %1. Поиск — при вводе").arg(number(total));
 }
 
 } // namespace list_status

@@ -35,6 +35,9 @@ int main(int argc, char *argv[])
     allocator::configure();
     // Before the application object exists, or Qt 5 ignores it.
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    // A desktop at 150 % is 150 %: Qt 5 would round the factor up to 2.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QApplication app(argc, argv);
     // The style chosen so far (the desktop's, or one named with -style), with focus made plain.

@@ -45,6 +45,27 @@ QString shortened(const QString &text, int max_code_points)
     return text;
 }
 
+QString quoted_beginning(const QString &text, int max_code_points)
+{
+    QString line = text.simplified();
+    const QString cut = shortened(line, max_code_points);
+    if (cut != line) {
+        // Back to the end of the last whole word inside the cut: the next character of the
+        // note is a space there.
+        const QString head = cut.chopped(1);
+        int end = line.at(head.size()).isSpace() ? head.size() : head.lastIndexOf(QLatin1Char(' '));
+        if (end <= 0) {
+            line = cut;
+        } else {
+            line = head.left(end);
+            while (!line.isEmpty() && QStringLiteral(" .,:;—–-").contains(line.back()))
+                line.chop(1);
+            line += QChar(0x2026);
+        }
+    }
+    return QStringLiteral("«%1»").arg(line);
+}
+
 QString date_stamp(const QDateTime &time)
 {
     // QDateTime::toString(format) follows the system locale in Qt 5 and would write Arabic or

@@ -20,6 +20,11 @@ bool has_unpaired_surrogate(const QString &text);
 // surrogate pair is never split.
 QString shortened(const QString &text, int max_code_points);
 
+// The note's beginning in «» for a one-line message: line breaks become spaces, and a text
+// longer than max_code_points is cut after its last whole word that fits, with "…"; a first
+// word longer than that is cut inside.
+QString quoted_beginning(const QString &text, int max_code_points);
+
 // "yyyy-MM-dd HH:mm:ss" with ASCII digits, whatever the user's locale.
 QString date_stamp(const QDateTime &time);
 

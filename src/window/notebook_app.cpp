@@ -13,6 +13,7 @@
 #include "search_advice.h"
 #include "status_line.h"
 #include "table_filler.h"
+#include "window_fit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTableWidget>
 #include <QTextCursor>
@@ -78,6 +80,10 @@ NotebookApp::NotebookApp(const QString &database_path, QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Записная книжка"));
     setGeometry(100, 100, 800, 600);
+    // Where 800 by 600 at (100, 100) does not fit the screen at its scale, the window opens
+    // inside it; the layout gives the list less height.
+    if (const QScreen *screen = QGuiApplication::screenAt(geometry().center()))
+        setGeometry(window_fit::placed(geometry(), screen->availableGeometry()));
     // The icon is compiled into this static library, whose resources nobody registers for us.
     Q_INIT_RESOURCE(resources);
     setWindowIcon(QIcon(QStringLiteral(":/icons/notes.svg")));
@@ -298,6 +304,8 @@ void NotebookApp::search_notes()
     // would only list the same notes again.
     if (list_shows(query))
         return;
+    // What the last command did is no longer what the list is about.
+    status->clear_message();
     if (show_search(query))
         list->show_from_top();
 }
@@ -406,6 +414,7 @@ void NotebookApp::add_note()
 
 void NotebookApp::clear_input()
 {
+    status->clear_message();
     // Through the fields' own editing rather than clear(), which would also forget their undo:
     // Ctrl+Z in either field brings back what "Очистить" took.
     QTextCursor everything(note_input->document());
@@ -506,7 +515,7 @@ void NotebookApp::edit_selected_note()
             status->show_message(change_texts::text_unchanged());
         } else {
             history.note_edited(id, change.before, change.after);
-            status->show_message(UndoHistory::edited_message());
+            status->show_message(UndoHistory::edited_message(change.after.text()));
         }
         break;
     }
@@ -559,7 +568,7 @@ void NotebookApp::delete_note()
     switch (deletion.result) {
     case db::Deletion::Result::deleted:
         history.note_deleted(deletion.note);
-        status->show_message(UndoHistory::deleted_message());
+        status->show_message(UndoHistory::deleted_message(deletion.note.note.text()));
         break;
     case db::Deletion::Result::gone:
         status->show_message(change_texts::already_deleted());

@@ -5,22 +5,20 @@
 
 namespace {
 
-// Enough of a note in the status bar to recognise it.
-constexpr int shown_code_points = 40;
+// Enough of a note to recognise it, and short enough that the message and the count share the
+// status bar of a window 800 pixels wide.
+constexpr int shown_code_points = 20;
 
 QString quoted(const QString &note)
 {
-    // A line break would end the status bar's single line.
-    QString line = note_text::shortened(note, shown_code_points);
-    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return QStringLiteral("«%1»").arg(line);
+    return note_text::quoted_beginning(note, shown_code_points);
 }
 
 // What the next Ctrl+Z does after a refusal: the refused change stays and is tried again.
 QString next_try(bool older)
 {
-    return older ? QStringLiteral("Ctrl+Z — ещё попытка, затем более раннее изменение")
-                 : QStringLiteral("Ctrl+Z — ещё попытка");
+    return older ? QStringLiteral("Ctrl+Z — ещё раз, затем ранее")
+                 : QStringLiteral("Ctrl+Z — ещё раз");
 }
 
 } // namespace
@@ -58,40 +56,42 @@ UndoHistory::Undone UndoHistory::undo(db::Connection &conn)
         // change, and the user knows what the next one will try.
         const bool told = change.refused;
         change.refused = true;
-        if (!told || i == 0)
-            return {change.deleted ? Outcome::id_taken : Outcome::text_replaced, text,
-                    change.note.id, i > 0};
+        if (!told || i == 0) {
+            const Outcome outcome = change.deleted ? Outcome::id_taken
+                                    : db::read_stored_note(conn, change.note.id)
+                                        ? Outcome::text_replaced
+                                        : Outcome::note_gone;
+            return {outcome, text, change.note.id, i > 0};
+        }
     }
     return {};
 }
 
-QString UndoHistory::deleted_message()
+QString UndoHistory::deleted_message(const QString &note)
 {
-    return QStringLiteral("Заметка удалена. Ctrl+Z в списке — вернуть её");
+    return QStringLiteral("Удалена %1. Ctrl+Z в списке — вернуть").arg(quoted(note));
 }
 
-QString UndoHistory::edited_message()
+QString UndoHistory::edited_message(const QString &note)
 {
-    return QStringLiteral("Заметка изменена. Ctrl+Z в списке — вернуть прежний текст");
+    return QStringLiteral("Изменена %1. Ctrl+Z в списке — вернуть").arg(quoted(note));
 }
 
 QString UndoHistory::undone_message(const Undone &undone)
 {
     switch (undone.outcome) {
     case Outcome::nothing:
-        return QStringLiteral("Нечего отменять: удалений и изменений, которые можно вернуть, нет");
+        return QStringLiteral("Нечего отменять: удалений и изменений нет");
     case Outcome::note_restored:
         return QStringLiteral("Заметка возвращена: %1").arg(quoted(undone.note));
     case Outcome::text_restored:
-        return QStringLiteral("Прежний текст заметки возвращён: %1").arg(quoted(undone.note));
+        return QStringLiteral("Прежний текст возвращён: %1").arg(quoted(undone.note));
     case Outcome::id_taken:
-        return QStringLiteral("Заметку не вернуть: её номер занят заметкой из другой копии "
-                              "программы. %1")
-            .arg(next_try(undone.older));
+        return QStringLiteral("Номер занят в другой копии. %1").arg(next_try(undone.older));
     case Outcome::text_replaced:
-        return QStringLiteral("Прежний текст не вернуть: заметку изменили или удалили в "
-                              "другой копии программы. %1")
-            .arg(next_try(undone.older));
+        return QStringLiteral("Изменена в другой копии. %1").arg(next_try(undone.older));
+    case Outcome::note_gone:
+        return QStringLiteral("Удалена в другой копии. %1").arg(next_try(undone.older));
     }
     return QString();
 }

@@ -17,7 +17,8 @@ public:
         note_restored, // a deleted note is back
         text_restored, // an edited note holds its previous text again
         id_taken,      // another copy gave a deleted note's id to a note: nothing was written
-        text_replaced, // another copy changed or deleted an edited note: nothing was written
+        text_replaced, // another copy changed an edited note: nothing was written
+        note_gone,     // another copy deleted an edited note: nothing was written
     };
 
     // What an undo did, and to which note's text.
@@ -45,9 +46,9 @@ public:
     // the change then stays, to be taken back later.
     Undone undo(db::Connection &conn);
 
-    // What the status bar says after a delete or an edit, and after an undo.
-    static QString deleted_message();
-    static QString edited_message();
+    // What the status bar says after a delete or an edit of the note text, and after an undo.
+    static QString deleted_message(const QString &note);
+    static QString edited_message(const QString &note);
     static QString undone_message(const Undone &undone);
 
 private:

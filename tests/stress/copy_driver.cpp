@@ -110,6 +110,7 @@ int main(int argc, char *argv[])
                     say("restore-refused");
                     break;
                 case UndoHistory::Outcome::text_replaced:
+                case UndoHistory::Outcome::note_gone:
                     say("revert-refused");
                     break;
                 case UndoHistory::Outcome::nothing:
