@@ -82,8 +82,9 @@ NotebookApp::NotebookApp(const QString &database_path, QWidget *parent)
     setGeometry(100, 100, 800, 600);
     // Where 800 by 600 at (100, 100) does not fit the screen at its scale, the window opens
     // inside it; the layout gives the list less height.
-    if (const QScreen *screen = QGuiApplication::screenAt(geometry().center()))
-        setGeometry(window_fit::placed(geometry(), screen->availableGeometry()));
+    if (window_fit::has_real_screens())
+        if (const QScreen *screen = QGuiApplication::screenAt(geometry().center()))
+            setGeometry(window_fit::placed(geometry(), screen->availableGeometry()));
     // The icon is compiled into this static library, whose resources nobody registers for us.
     Q_INIT_RESOURCE(resources);
     setWindowIcon(QIcon(QStringLiteral(":/icons/notes.svg")));

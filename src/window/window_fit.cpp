@@ -1,6 +1,8 @@
 // Where the window opens: see window_fit.h.
 #include "window_fit.h"
 
+#include <QGuiApplication>
+
 #include <algorithm>
 
 namespace window_fit {
@@ -16,6 +18,12 @@ QRect placed(const QRect &wanted, const QRect &available, const QMargins &frame)
     rect.moveLeft(std::clamp(wanted.left(), room.left(), room.right() - rect.width() + 1));
     rect.moveTop(std::clamp(wanted.top(), room.top(), room.bottom() - rect.height() + 1));
     return rect;
+}
+
+bool has_real_screens()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
 } // namespace window_fit

@@ -14,7 +14,10 @@ constexpr QMargins frame_allowance{8, 40, 8, 8};
 
 // wanted when the window's client area and its frame fit available; otherwise the window no
 // larger than the room inside available, kept at wanted's place as far as it can be.
-QRect placed(const QRect &wanted, const QRect &available,
-             const QMargins &frame = frame_allowance);
+QRect placed(const QRect &wanted, const QRect &available, const QMargins &frame = frame_allowance);
+
+// False on the platforms that draw into memory (offscreen, minimal): their one screen is a
+// fixed stand-in that nobody sees, and the window keeps its own size and place there.
+bool has_real_screens();
 
 } // namespace window_fit
