@@ -26,6 +26,7 @@ private slots:
     void window_has_its_icon();
     void ctrl_enter_adds_the_note_data();
     void ctrl_enter_adds_the_note();
+    void keypad_enter_is_the_screen_readers();
     void table_keys_data();
     void table_keys();
     void table_keys_need_a_selection_data();
@@ -112,13 +113,23 @@ void TestKeyboard::ctrl_enter_adds_the_note()
     QCOMPARE(dialogs.seen[0].text, QString("Заметка не может быть пустой!"));
 }
 
+void TestKeyboard::keypad_enter_is_the_screen_readers()
+{
+    // In the list the keypad's Enter is the screen reader's "where am I": it opens nothing.
+    table()->setFocus();
+    table()->selectRow(1);
+    ModalAnswerer dialogs;
+    QTest::keyClick(table(), Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(table(), Qt::Key_Enter);
+    QCOMPARE(dialogs.seen.size(), std::size_t(0));
+}
+
 void TestKeyboard::table_keys_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("edits");
 
     QTest::newRow("Return edits") << int(Qt::Key_Return) << true;
-    QTest::newRow("Enter edits") << int(Qt::Key_Enter) << true;
     QTest::newRow("F2 edits") << int(Qt::Key_F2) << true;
     QTest::newRow("Delete deletes") << int(Qt::Key_Delete) << false;
 }

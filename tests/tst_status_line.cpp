@@ -85,6 +85,7 @@ QStringList command_messages()
 {
     using Outcome = UndoHistory::Outcome;
     return {
+        change_texts::added(long_note),
         UndoHistory::deleted_message(long_note),
         UndoHistory::edited_message(long_note),
         UndoHistory::undone_message({Outcome::nothing, QString()}),

@@ -43,6 +43,7 @@ private:
     QTableWidget *table() const { return test::table_of(*window); }
     QTextEdit *note_input() const { return test::note_input_of(*window); }
     QLineEdit *search() const { return test::search_input_of(*window); }
+    QString shown_message() const { return window->findChild<QLabel *>("status_message")->text(); }
     QStringList stored() { return test::stored_notes(window->connection()); }
     QString status() const
     {
@@ -242,11 +243,11 @@ void TestUndo::message_goes_when_it_is_stale()
     QVERIFY(status().startsWith("Удалена «третья»"));
     auto *search = test::search_input_of(*window);
     search->setText("первая");
-    QCOMPARE(status(), QString());
+    QCOMPARE(shown_message(), QString());
     delete_row(0);
     QVERIFY(status().startsWith("Удалена «первая заметка»"));
     test::click_button(*window, "clear_button");
-    QCOMPARE(status(), QString());
+    QCOMPARE(shown_message(), QString());
     // A key that changes nothing is no new search.
     undo_in_list();
     QCOMPARE(status(), QString("Заметка возвращена: «первая заметка»"));

@@ -1,6 +1,8 @@
 // The main window: its layout, the note list and the live search, start and close.
 #include "test_support.h"
+#include "window/list_hints.h"
 #include "window/note_counter.h"
+#include "window/note_list.h"
 #include "window/notebook_app.h"
 #include "window/window_fit.h"
 
@@ -424,11 +426,14 @@ void TestWindow::controls_name_their_keys()
         QCOMPARE(search()->accessibleDescription(), search()->placeholderText());
         QCOMPARE(search()->placeholderText(), QString("Введите запрос для поиска..."));
     }
-    // The list says its keys to a screen reader.
-    const QString list = test::table_of(*window)->accessibleDescription();
+    // The list says its keys to a screen reader once it has notes; an empty one says how to add
+    // the first.
+    const QString list = NoteList::keys_help();
     for (const char *key :
          {"Enter", "F2", "Delete", "клавиша меню", "Ctrl+Tab", "Пробел", "Ctrl+C", "Ctrl+Z"})
         QVERIFY2(list.contains(QString::fromUtf8(key)), qPrintable(list));
+    QCOMPARE(test::table_of(*window)->accessibleDescription(),
+             test::table_of(*window)->rowCount() == 0 ? list_hints::empty_notebook() : list);
 }
 
 void TestWindow::counter_never_covers_text()

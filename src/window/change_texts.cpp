@@ -5,6 +5,11 @@
 
 namespace change_texts {
 
+QString added(const QString &note)
+{
+    return QStringLiteral("Добавлена %1").arg(note_text::quoted_beginning(note, 20));
+}
+
 QString already_deleted()
 {
     return QStringLiteral("Заметку уже удалили в другой копии. Ничего не изменено");

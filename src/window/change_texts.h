@@ -1,4 +1,5 @@
-// What the window says when an edit or a delete meets a note that another copy of the program
+// What the window says about a change: a note added, and an edit or a delete that meets a note
+// that another copy of the program
 // changed or deleted since the list was filled: the status bar's lines and the reasons under
 // the failure warnings.
 #pragma once
@@ -6,6 +7,9 @@
 #include <QString>
 
 namespace change_texts {
+
+// Status bar: a note added, named by its beginning.
+QString added(const QString &note);
 
 // Status bar: a delete that found the note gone.
 QString already_deleted();

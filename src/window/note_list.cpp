@@ -1,6 +1,7 @@
 // The note list's own behaviour: see note_list.h.
 #include "note_list.h"
 
+#include "announcer.h"
 #include "hit_delegate.h"
 #include "list_hints.h"
 #include "list_status.h"
@@ -21,9 +22,17 @@
 #include <QTextDocument>
 #include <QToolTip>
 
+namespace {
+
+// A tooltip shows the beginning of a longer note: enough to read, and no note from a file made
+// elsewhere, megabytes long, is laid out whole.
+constexpr int tooltip_code_points = 2000;
+
+} // namespace
+
 NoteList::NoteList(QTableWidget *table, QLineEdit *search_input)
     : QObject(table), table_(table), search_input_(search_input), delegate_(new HitDelegate(this)),
-      keys_description_(table->accessibleDescription())
+      keys_description_(keys_help())
 {
     table_->setItemDelegateForColumn(2, delegate_);
     // Moving to another row puts away the note that Space showed.
@@ -33,6 +42,7 @@ NoteList::NoteList(QTableWidget *table, QLineEdit *search_input)
     // Tooltip and mouse context-menu events go to the viewport, not to the table itself.
     table_->viewport()->installEventFilter(this);
     search_input_->installEventFilter(this);
+    describe();
 }
 
 void NoteList::show_from_top()
@@ -49,14 +59,51 @@ void NoteList::show_result(const QString &search, const QString &matched,
         delegate_->clear_query();
     else
         delegate_->set_query(matched);
-    // A screen reader can't see the painted text: while it explains a search, it is the list's
-    // description.
-    const bool explains = table_->rowCount() == 0 && !search_.isEmpty();
-    const QString description = explains ? empty_text() : keys_description_;
-    if (table_->accessibleDescription() != description)
-        table_->setAccessibleDescription(description);
+    describe();
     tell_assistive_technology();
     table_->viewport()->update();
+}
+
+QString NoteList::keys_help()
+{
+    return QStringLiteral("Enter или F2 — изменить заметку, Delete — удалить, Пробел — показать "
+                          "заметку целиком, Ctrl+C — копировать заметку, Ctrl+Z — вернуть "
+                          "удалённую или изменённую заметку, клавиша меню — действия, Ctrl+Tab — "
+                          "выйти из списка");
+}
+
+QString NoteList::keys_help_short()
+{
+    return QStringLiteral("Enter — изменить, Delete — удалить");
+}
+
+void NoteList::describe()
+{
+    // A screen reader can't see the painted text: while the list is empty, it is the list's
+    // description.
+    const QString description = table_->rowCount() == 0 ? empty_text() : keys_description_;
+    if (table_->accessibleDescription() != description)
+        table_->setAccessibleDescription(description);
+}
+
+QString NoteList::current_note_spoken() const
+{
+    const int row = table_->currentRow();
+    const QTableWidgetItem *note = row >= 0 ? table_->item(row, 2) : nullptr;
+    const QTableWidgetItem *date = row >= 0 ? table_->item(row, 1) : nullptr;
+    if (!note || !date)
+        return QString();
+    // A long note is read up to the beginning a tooltip shows.
+    return QStringLiteral("%1. %2").arg(
+        note_text::shortened(note->text(), tooltip_code_points).simplified(), date->text());
+}
+
+void NoteList::speak_current_note()
+{
+    // Qt 5 tells a screen reader that the list has the focus, never which note is current;
+    // what Enter and Delete act on is said right after.
+    if (announcer_ && table_->hasFocus())
+        announcer_->say(current_note_spoken());
 }
 
 void NoteList::tell_assistive_technology()
@@ -100,10 +147,6 @@ QString NoteList::empty_text() const
 
 namespace {
 
-// A tooltip shows the beginning of a longer note: enough to read, and no note from a file made
-// elsewhere, megabytes long, is laid out whole.
-constexpr int tooltip_code_points = 2000;
-
 // " ещё 5 символов", with the noun's form for the number.
 QString more_characters(int count)
 {
@@ -146,13 +189,23 @@ bool NoteList::eventFilter(QObject *watched, QEvent *event)
     case QEvent::ContextMenu:
         return open_context_menu(event);
     case QEvent::FocusOut:
-        if (watched == table_)
+        if (watched == table_) {
             hide_current_note();
+            // The whole key help was heard on the first entry; from then on a short reminder.
+            if (keys_description_ != keys_help_short()) {
+                keys_description_ = keys_help_short();
+                describe();
+            }
+        }
         return false;
     case QEvent::FocusIn: {
+        if (watched != table_)
+            return false;
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (watched == table_ && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
             enter_by_tab();
+        // After the screen reader has heard of the focus, from the event loop.
+        QMetaObject::invokeMethod(this, &NoteList::speak_current_note, Qt::QueuedConnection);
         return false;
     }
     case QEvent::KeyPress: {
@@ -349,6 +402,16 @@ bool NoteList::open_context_menu(QEvent *event)
     else if (chosen == copy)
         emit copy_requested();
     return true;
+}
+
+void NoteList::keep_place_after_removal(int row)
+{
+    const int rows = table_->rowCount();
+    if (rows == 0 || row < rows || table_->selectionModel()->hasSelection())
+        return;
+    select(rows - 1);
+    if (table_->hasFocus())
+        speak_current_note();
 }
 
 void NoteList::select(int row)

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 
+class Announcer;
 class HitDelegate;
 class QKeyEvent;
 class QLineEdit;
@@ -40,6 +41,22 @@ public:
 
     HitDelegate *hit_delegate() const { return delegate_; }
 
+    // After the note at row was removed from the list: where that was the last row, the row
+    // above becomes the selected, current one, so that Enter and Delete act on a note again.
+    void keep_place_after_removal(int row);
+
+    // Where the list speaks the current note when it gets the focus.
+    void set_announcer(Announcer *announcer) { announcer_ = announcer; }
+
+    // What a screen reader hears of the current note: its text, then its date; empty without
+    // a current note.
+    QString current_note_spoken() const;
+
+    // The key help a screen reader hears on entering the list: whole the first time, and short
+    // from then on.
+    static QString keys_help();
+    static QString keys_help_short();
+
     // Whether the cell shows less than its whole text: it holds a line break or does not fit
     // its column.
     bool is_cut(const QModelIndex &index) const;
@@ -69,6 +86,9 @@ private:
     void select(int row);
     // After a fill: the cells' new texts, told to assistive technology while one listens.
     void tell_assistive_technology();
+    // The list's description: what an empty list says, or the key help.
+    void describe();
+    void speak_current_note();
 
     QTableWidget *table_;
     QLineEdit *search_input_;
@@ -79,4 +99,5 @@ private:
     QString keys_description_;
     bool painting_ = false;
     bool note_shown_ = false; // the tooltip shows the note that Space asked for
+    Announcer *announcer_ = nullptr;
 };

@@ -1,6 +1,7 @@
 // The notebook's main window: see notebook_app.h.
 #include "notebook_app.h"
 
+#include "announcer.h"
 #include "change_texts.h"
 #include "failure_text.h"
 #include "list_place.h"
@@ -63,9 +64,14 @@ public:
     explicit Command(NotebookApp &window) : window_(window) { ++window_.commands_running; }
     ~Command()
     {
+        if (--window_.commands_running > 0)
+            return;
+        // What the command did, as the status bar now says it, for a screen reader.
+        if (window_.announce_pending)
+            window_.announce();
         // The window came back to the front while the command's dialog was open: it is caught
         // up once the command has ended, from the event loop.
-        if (--window_.commands_running == 0 && window_.catch_up_pending)
+        if (window_.catch_up_pending)
             QMetaObject::invokeMethod(&window_, &NotebookApp::catch_up, Qt::QueuedConnection);
     }
     Command(const Command &) = delete;
@@ -130,10 +136,6 @@ NotebookApp::NotebookApp(const QString &database_path, QWidget *parent)
     table = new QTableWidget(0, 3, central_widget);
     table->setObjectName(QStringLiteral("table"));
     table->setAccessibleName(QStringLiteral("Список заметок"));
-    table->setAccessibleDescription(QStringLiteral(
-        "Enter или F2 — изменить заметку, Delete — удалить, Пробел — показать "
-        "заметку целиком, Ctrl+C — копировать заметку, Ctrl+Z — вернуть удалённую или изменённую "
-        "заметку, клавиша меню — действия, Ctrl+Tab — выйти из списка"));
     table->setHorizontalHeaderLabels(
         {QStringLiteral("ID"), QStringLiteral("Дата"), QStringLiteral("Заметка")});
     table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
@@ -165,6 +167,8 @@ NotebookApp::NotebookApp(const QString &database_path, QWidget *parent)
 
     // Below the rows, outside the central widget: what was done, and how many notes are listed.
     status = new StatusLine(statusBar());
+    announcer = new Announcer(this);
+    list->set_announcer(announcer);
 
     add_shortcuts();
 
@@ -175,6 +179,7 @@ NotebookApp::NotebookApp(const QString &database_path, QWidget *parent)
     db::NoteRows rows = db::list_notes(*conn);
     memory_room::ensure(memory_room::needed_for(rows));
     fill_table(std::move(rows));
+    list->show_result();
     show_count(false);
 }
 
@@ -192,8 +197,8 @@ void NotebookApp::add_shortcuts()
     for (const auto &keys :
          {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)})
         connect(key_on(note_input, keys), &QShortcut::activated, this, &NotebookApp::add_note);
-    for (const auto &keys :
-         {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_F2)})
+    // Not the keypad's Enter: in the list it is the screen reader's own key ("where am I").
+    for (const auto &keys : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_F2)})
         connect(key_on(table, keys), &QShortcut::activated, this, &NotebookApp::edit_selected_note);
     connect(key_on(table, QKeySequence::Delete), &QShortcut::activated, this,
             &NotebookApp::delete_note);
@@ -266,7 +271,7 @@ void NotebookApp::catch_up()
         load_notes();
     }
     place.restore(table);
-    status->show_message(change_texts::list_caught_up());
+    tell(change_texts::list_caught_up());
 }
 
 void NotebookApp::note_file_version()
@@ -300,6 +305,7 @@ void NotebookApp::load_notes()
 
 void NotebookApp::search_notes()
 {
+    const Command command(*this);
     const QString query = search_input->text().trimmed();
     // A key that leaves the query as it was (a space between words, a Backspace over one)
     // would only list the same notes again.
@@ -307,6 +313,7 @@ void NotebookApp::search_notes()
         return;
     // What the last command did is no longer what the list is about.
     status->clear_message();
+    announce_pending = true;
     if (show_search(query))
         list->show_from_top();
 }
@@ -370,6 +377,29 @@ void NotebookApp::show_count(bool search_result, const suggestions::IndexedWord 
     status->set_count(count);
 }
 
+void NotebookApp::tell(const QString &message)
+{
+    status->show_message(message);
+    announce_pending = true;
+}
+
+void NotebookApp::announce()
+{
+    announce_pending = false;
+    // As the status bar reads, and what the list says when a search found nothing.
+    QStringList parts;
+    for (const QString &part : {status->message(), status->count(),
+                                table->rowCount() == 0 ? list->empty_text() : QString()}) {
+        QString sentence = part.simplified();
+        if (sentence.isEmpty())
+            continue;
+        if (!QStringLiteral(".!?…").contains(sentence.back()))
+            sentence += QLatin1Char('.');
+        parts << sentence;
+    }
+    announcer->say(parts.join(QLatin1Char(' ')));
+}
+
 void NotebookApp::set_search_failure(const QString &message)
 {
     const QString tooltip = message.isEmpty() ? search_help() : message;
@@ -408,14 +438,16 @@ void NotebookApp::add_note()
         return;
     }
     note_input->clear();
-    status->clear_message();
+    tell(change_texts::added(text));
     load_notes();
     list->show_from_top();
 }
 
 void NotebookApp::clear_input()
 {
+    const Command command(*this);
     status->clear_message();
+    announce_pending = true;
     // Through the fields' own editing rather than clear(), which would also forget their undo:
     // Ctrl+Z in either field brings back what "Очистить" took.
     QTextCursor everything(note_input->document());
@@ -480,7 +512,7 @@ void NotebookApp::edit_selected_note()
     db::Value started_from = stored->note;
     if (stored->note.text() != text) {
         text = stored->note.text();
-        status->show_message(change_texts::changed_since_listed());
+        tell(change_texts::changed_since_listed());
     }
 
     // After a failed update the prompt comes back with what the user entered, so nothing typed
@@ -510,13 +542,13 @@ void NotebookApp::edit_selected_note()
         if (change.result == db::TextChange::Result::gone) {
             report_failure(QStringLiteral("Не удалось изменить заметку!"),
                            change_texts::edit_found_note_deleted(text));
-            status->show_message(change_texts::edit_not_written());
+            tell(change_texts::edit_not_written());
         } else if (change.before.same_as(change.after)) {
             // Written all the same, but there is nothing to take back.
-            status->show_message(change_texts::text_unchanged());
+            tell(change_texts::text_unchanged());
         } else {
             history.note_edited(id, change.before, change.after);
-            status->show_message(UndoHistory::edited_message(change.after.text()));
+            tell(UndoHistory::edited_message(change.after.text()));
         }
         break;
     }
@@ -548,12 +580,12 @@ void NotebookApp::delete_note()
         id, {id, db::Value::of_text(table->item(row, 1)->text()), db::Value::of_text(listed_text)});
     if (!asked) {
         // Gone all the same, but not by this window's hand: nothing to ask, nothing to take back.
-        status->show_message(change_texts::already_deleted());
+        tell(change_texts::already_deleted());
         load_notes();
         return;
     }
     if (asked->note.text() != listed_text)
-        status->show_message(change_texts::changed_since_listed_for_delete());
+        tell(change_texts::changed_since_listed_for_delete());
     // The selection stays at its position after a refresh, so the highlighted row may hold
     // another note than the one picked earlier: the question says which note it is.
     if (!note_dialogs::confirm_delete(this, asked->date.text(), asked->note.text()))
@@ -569,10 +601,10 @@ void NotebookApp::delete_note()
     switch (deletion.result) {
     case db::Deletion::Result::deleted:
         history.note_deleted(deletion.note);
-        status->show_message(UndoHistory::deleted_message(deletion.note.note.text()));
+        tell(UndoHistory::deleted_message(deletion.note.note.text()));
         break;
     case db::Deletion::Result::gone:
-        status->show_message(change_texts::already_deleted());
+        tell(change_texts::already_deleted());
         break;
     case db::Deletion::Result::replaced:
         // Another copy's newer text is never deleted unseen: the list shows it, and the user
@@ -583,6 +615,7 @@ void NotebookApp::delete_note()
         return;
     }
     load_notes();
+    list->keep_place_after_removal(row);
 }
 
 void NotebookApp::undo_change()
@@ -595,7 +628,7 @@ void NotebookApp::undo_change()
         report_failure(QStringLiteral("Не удалось вернуть заметку!"), error);
         return;
     }
-    status->show_message(UndoHistory::undone_message(undone));
+    tell(UndoHistory::undone_message(undone));
     if (undone.outcome != UndoHistory::Outcome::nothing)
         load_notes();
 }

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class Announcer;
 class NoteList;
 class QLabel;
 class StatusLine;
@@ -78,6 +79,11 @@ private:
     void show_count(bool search_result,
                     const suggestions::IndexedWord &also = suggestions::IndexedWord());
     void set_search_failure(const QString &message);
+    // Shows what a command did in the status bar; it is spoken when the command ends.
+    void tell(const QString &message);
+    // Has a screen reader speak the status bar's message and count, and what the list says
+    // while it is empty.
+    void announce();
     // The row the edit and delete commands act on, or -1 when nothing is selected.
     int target_row() const;
     // Warns and returns false when text is too long or can't be stored as typed.
@@ -108,6 +114,9 @@ private:
     std::unique_ptr<TableFiller> filler;
     // The status bar: what was just done, and how many notes are listed.
     StatusLine *status = nullptr;
+    // Speaks the result of each command and search to a screen reader.
+    Announcer *announcer = nullptr;
+    bool announce_pending = false;
     // How many notes the last full list held: the count a search is out of.
     std::int64_t total_notes = 0;
     // The file's version when the list was last read (db::data_version).

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QSizeGrip>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -20,13 +21,17 @@ void show_within(QLabel *label, const QString &text, int width)
     label->setText(shown);
     const bool cut = shown != text;
     label->setToolTip(cut ? text : QString());
-    label->setAccessibleName(text);
+    // Named even while it shows nothing: a screen reader finds every part of the bar by name.
+    label->setAccessibleName(text.isEmpty() ? QStringLiteral("Сообщений нет") : text);
 }
 
 } // namespace
 
 StatusLine::StatusLine(QStatusBar *bar) : QObject(bar), bar_(bar)
 {
+    bar->setAccessibleName(QStringLiteral("Строка состояния"));
+    if (auto *grip = bar->findChild<QSizeGrip *>())
+        grip->setAccessibleName(QStringLiteral("Изменить размер окна"));
     message_ = new QLabel(bar);
     message_->setObjectName(QStringLiteral("status_message"));
     message_->setTextFormat(Qt::PlainText);

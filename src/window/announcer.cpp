@@ -1,0 +1,72 @@
+// What the window tells a screen reader: see announcer.h.
+#include "announcer.h"
+
+#include <QAccessible>
+#include <QAccessibleObject>
+#include <QWidget>
+
+namespace {
+
+// The announcer's accessible object: a notification named by the text last said, in the
+// window's tree beside its widgets, showing nothing of its own.
+class AnnouncementInterface : public QAccessibleObject
+{
+public:
+    explicit AnnouncementInterface(Announcer *announcer)
+        : QAccessibleObject(announcer), announcer_(announcer)
+    {}
+
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? announcer_->text() : QString();
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.readOnly = true;
+        return state;
+    }
+    QAccessibleInterface *parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(announcer_->window());
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+
+private:
+    Announcer *announcer_;
+};
+
+QAccessibleInterface *announcement_factory(const QString &class_name, QObject *object)
+{
+    if (class_name == QLatin1String("Announcer"))
+        return new AnnouncementInterface(static_cast<Announcer *>(object));
+    return nullptr;
+}
+
+} // namespace
+
+Announcer::Announcer(QWidget *window) : QObject(window)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(announcement_factory);
+        return true;
+    }();
+    Q_UNUSED(installed)
+}
+
+QWidget *Announcer::window() const
+{
+    return static_cast<QWidget *>(parent());
+}
+
+void Announcer::say(const QString &text)
+{
+    text_ = text;
+    if (!QAccessible::isActive() || text.isEmpty())
+        return;
+    QAccessibleEvent shown(this, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+}

@@ -1,0 +1,184 @@
+// What a screen reader is told without the focus moving: each command's and each search's
+// result as the status bar says it, the current note when the list gets the focus, the key
+// help once, and a place in the list after a delete of its last row. The window's announcer
+// keeps the last text it said; the real screen reader is heard in tests/e2e/run-screen-reader.
+#include "test_support.h"
+#include "window/announcer.h"
+#include "window/note_list.h"
+#include "window/notebook_app.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextEdit>
+
+using test::ModalAnswerer;
+
+class TestSpoken : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void every_result_is_said_data();
+    void every_result_is_said();
+    void current_note_is_said_on_entering_the_list();
+    void key_help_is_said_once();
+    void delete_of_the_last_row_keeps_a_place();
+    void status_bar_parts_have_names();
+
+private:
+    QTableWidget *table() const { return test::table_of(*window); }
+    QString said() const { return window->findChild<Announcer *>()->text(); }
+    void focus_list()
+    {
+        QApplication::setActiveWindow(window.get());
+        table()->setFocus(Qt::OtherFocusReason);
+    }
+
+    std::unique_ptr<test::TempNotebook> notebook;
+    std::unique_ptr<NotebookApp> window;
+};
+
+void TestSpoken::init()
+{
+    notebook = std::make_unique<test::TempNotebook>();
+    window = test::shown_window(notebook->path());
+    test::add_notes(*window, {"купить молоко", "позвонить маме", "третья"});
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+}
+
+void TestSpoken::cleanup()
+{
+    window.reset();
+    notebook.reset();
+}
+
+void TestSpoken::every_result_is_said_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("heard");
+    QTest::newRow("add") << "add"
+                         << "Добавлена «новая заметка». Заметок: 4.";
+    QTest::newRow("delete") << "delete"
+                            << "Удалена «третья». Ctrl+Z в списке — вернуть. Заметок: 2.";
+    QTest::newRow("edit") << "edit"
+                          << "Изменена «другой текст». Ctrl+Z в списке — вернуть. Заметок: 3.";
+    QTest::newRow("undo") << "undo"
+                          << "Заметка возвращена: «третья». Заметок: 3.";
+    QTest::newRow("a search that finds notes") << "search молоко"
+                                               << "Найдено: 1 из 3.";
+    // With what the empty list says about it.
+    QTest::newRow("a search that finds nothing") << "search кефир"
+                                                 << "Найдено: 0 из 3. {empty list}";
+    QTest::newRow("Очистить") << "clear"
+                              << "Заметок: 3.";
+}
+
+void TestSpoken::every_result_is_said()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, heard);
+    ModalAnswerer dialogs;
+    auto *search = test::search_input_of(*window);
+    if (command == "add") {
+        test::note_input_of(*window)->setPlainText("новая заметка");
+        QTest::keyClick(test::note_input_of(*window), Qt::Key_Return, Qt::ControlModifier);
+    } else if (command == "delete" || command == "undo") {
+        focus_list();
+        table()->selectRow(0);
+        dialogs.then(ModalAnswerer::click(QMessageBox::Yes));
+        QTest::keyClick(table(), Qt::Key_Delete);
+        if (command == "undo") {
+            focus_list();
+            QTest::keyClick(table(), Qt::Key_Z, Qt::ControlModifier);
+        }
+    } else if (command == "edit") {
+        focus_list();
+        table()->selectRow(1);
+        dialogs.then(ModalAnswerer::enter_text("другой текст"));
+        QTest::keyClick(table(), Qt::Key_F2);
+    } else if (command.startsWith("search ")) {
+        search->setFocus();
+        test::type_text(search, command.mid(7));
+    } else {
+        search->setText("молоко");
+        test::click_button(*window, "clear_button");
+    }
+    QVERIFY(dialogs.all_answered());
+    QString empty = window->findChild<NoteList *>()->empty_text().simplified();
+    if (!empty.endsWith('.'))
+        empty += '.';
+    QCOMPARE(said(), QString(heard).replace("{empty list}", empty));
+    if (heard.contains("{empty list}"))
+        QVERIFY2(said().contains("«кефир»"), qPrintable(said()));
+}
+
+void TestSpoken::current_note_is_said_on_entering_the_list()
+{
+    // Tab from the search field: the first note becomes current, and is said, text first.
+    auto *search = test::search_input_of(*window);
+    search->setFocus();
+    QTest::keyClick(search, Qt::Key_Tab);
+    QVERIFY(table()->hasFocus());
+    QCoreApplication::processEvents();
+    QCOMPARE(said(), "третья. " + table()->item(0, 1)->text());
+
+    // Back from a dialog: the note the dialog was about, now current again.
+    table()->selectRow(2);
+    ModalAnswerer dialogs;
+    dialogs.then(ModalAnswerer::click(QMessageBox::No));
+    QTest::keyClick(table(), Qt::Key_Delete);
+    QVERIFY(dialogs.all_answered());
+    focus_list();
+    QCoreApplication::processEvents();
+    QCOMPARE(said(), "купить молоко. " + table()->item(2, 1)->text());
+}
+
+void TestSpoken::key_help_is_said_once()
+{
+    QCOMPARE(table()->accessibleDescription(), NoteList::keys_help());
+    focus_list();
+    test::search_input_of(*window)->setFocus();
+    // Heard whole once; from then on seconds, not half a minute.
+    QCOMPARE(table()->accessibleDescription(), NoteList::keys_help_short());
+    QVERIFY(NoteList::keys_help_short().size() < NoteList::keys_help().size() / 4);
+}
+
+void TestSpoken::delete_of_the_last_row_keeps_a_place()
+{
+    focus_list();
+    table()->selectRow(2);
+    ModalAnswerer dialogs;
+    dialogs.then(ModalAnswerer::click(QMessageBox::Yes));
+    QTest::keyClick(table(), Qt::Key_Delete);
+    QVERIFY(dialogs.all_answered());
+    // The row above is current and selected, and Enter acts on it.
+    QCOMPARE(table()->currentRow(), 1);
+    QVERIFY(table()->selectionModel()->isRowSelected(1, QModelIndex()));
+    dialogs.then(ModalAnswerer::reject());
+    focus_list();
+    QTest::keyClick(table(), Qt::Key_Return);
+    QVERIFY(dialogs.all_answered());
+    QVERIFY(dialogs.seen[1].is_input);
+    QCOMPARE(dialogs.seen[1].value, QString("позвонить маме"));
+}
+
+void TestSpoken::status_bar_parts_have_names()
+{
+    QStatusBar *bar = window->statusBar();
+    QVERIFY(!bar->accessibleName().isEmpty());
+    for (QWidget *part : bar->findChildren<QWidget *>()) {
+        if (part->isVisible())
+            QVERIFY2(!part->accessibleName().isEmpty(), part->metaObject()->className());
+    }
+}
+
+QTEST_MAIN(TestSpoken)
+#include "tst_spoken.moc"
