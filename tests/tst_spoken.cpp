@@ -96,7 +96,10 @@ void TestSpoken::every_result_is_said()
         dialogs.then(ModalAnswerer::click(QMessageBox::Yes));
         QTest::keyClick(table(), Qt::Key_Delete);
         if (command == "undo") {
+            // The delete's result is said once the focus is back in the list.
             focus_list();
+            QCoreApplication::processEvents();
+            QVERIFY(said().startsWith("Удалена «третья»"));
             QTest::keyClick(table(), Qt::Key_Z, Qt::ControlModifier);
         }
     } else if (command == "edit") {

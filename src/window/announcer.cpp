@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QAccessibleObject>
+#include <QApplication>
 #include <QWidget>
 
 namespace {
@@ -55,6 +56,12 @@ Announcer::Announcer(QWidget *window) : QObject(window)
         return true;
     }();
     Q_UNUSED(installed)
+    // The focus back in the window: a text that waited is said after what the screen reader
+    // says of the focus, from the event loop.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (waiting_ && now && this->window()->isAncestorOf(now))
+            QMetaObject::invokeMethod(this, &Announcer::flush, Qt::QueuedConnection);
+    });
 }
 
 QWidget *Announcer::window() const
@@ -64,8 +71,28 @@ QWidget *Announcer::window() const
 
 void Announcer::say(const QString &text)
 {
-    text_ = text;
-    if (!QAccessible::isActive() || text.isEmpty())
+    if (text.isEmpty())
+        return;
+    text_ = waiting_ ? text_ + QLatin1Char(' ') + text : text;
+    waiting_ = true;
+    flush();
+}
+
+void Announcer::flush()
+{
+    // The window itself active, with the focus in it: a dialog that has just closed may still
+    // count as active until the window system gives the window its focus back.
+    const QWidget *focus = QApplication::focusWidget();
+    if (!waiting_ || QApplication::activeWindow() != window() ||
+        QApplication::activeModalWidget() || !focus || !window()->isAncestorOf(focus))
+        return;
+    waiting_ = false;
+    send();
+}
+
+void Announcer::send()
+{
+    if (!QAccessible::isActive())
         return;
     QAccessibleEvent shown(this, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);

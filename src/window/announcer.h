@@ -16,14 +16,23 @@ public:
 
     // Has text spoken now. Screen readers (Orca among them) speak a notification by its name
     // when it is shown; a changed name or description alone reaches them from Qt 5 as an
-    // object rather than text and is dropped.
+    // object rather than text and is dropped. While the window is not the active one (a
+    // question of the command is still closing), the text waits: the screen reader would cut
+    // it short with what it says of the focus coming back. It is said with the next text, or
+    // by flush().
     void say(const QString &text);
 
-    // The last text said, for tests.
+    // Says a text still waiting, once the window is active again.
+    void flush();
+
+    // The last text said or waiting to be said.
     QString text() const { return text_; }
 
     QWidget *window() const;
 
 private:
+    void send();
+
     QString text_;
+    bool waiting_ = false;
 };

@@ -10,6 +10,7 @@
 #include "row_colours.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
@@ -102,7 +103,10 @@ void NoteList::speak_current_note()
 {
     // Qt 5 tells a screen reader that the list has the focus, never which note is current;
     // what Enter and Delete act on is said right after.
-    if (announcer_ && table_->hasFocus())
+    // Only while the window is in front: the focus comes back to the list, and with it this
+    // call, when a dialog closes.
+    if (announcer_ && table_->hasFocus() && QApplication::activeWindow() == table_->window() &&
+        !QApplication::activeModalWidget())
         announcer_->say(current_note_spoken());
 }
 
