@@ -160,7 +160,7 @@ void other_spelling(benchmark::State &state, const QString &path, const QString 
     auto conn = db::open_notebook(path);
     suggestions::IndexedWord also;
     for (auto _ : state)
-        also = search_advice::other_spelling(*conn, text, 1);
+        also = search_advice::other_spelling(*conn, text, text);
     state.counters["also_notes"] = static_cast<double>(also.notes);
 }
 

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTableWidget>
 #include <QTest>
 
@@ -294,6 +295,7 @@ void TestSuggestions::every_suggestion_lists_what_it_promises()
         return stems[random.bounded(stems.size())] + endings[random.bounded(endings.size())];
     };
     int suggested = 0;
+    int also_offered = 0;
     for (int round = 0; round < 6; ++round) {
         test::TempNotebook generated;
         auto conn = db::open_notebook(generated.path());
@@ -342,8 +344,26 @@ void TestSuggestions::every_suggestion_lists_what_it_promises()
                 words << (random.bounded(2) ? "OR" : "AND");
             const QString query = words.join(' ').trimmed();
             QString matched;
-            if (db::find_notes(*conn, query, &matched).size() != 0)
+            const db::NoteRows found = db::find_notes(*conn, query, &matched);
+            if (found.size() != 0) {
+                // «Также» names a word the query does not hold, and exactly the notes it adds.
+                const suggestions::IndexedWord also =
+                    search_advice::other_spelling(*conn, query, matched);
+                if (also.word.isEmpty())
+                    continue;
+                ++also_offered;
+                QSet<std::int64_t> listed;
+                for (std::size_t row = 0; row < found.size(); ++row)
+                    listed << found.id(row);
+                const db::NoteRows offered = db::find_notes(*conn, also.word);
+                qint64 added = 0;
+                for (std::size_t row = 0; row < offered.size(); ++row)
+                    added += listed.contains(offered.id(row)) ? 0 : 1;
+                QVERIFY2(added > 0, qPrintable(query + " → " + also.word));
+                QCOMPARE(added, qint64(also.notes));
+                QVERIFY2(!query.toLower().split(' ').contains(also.word), qPrintable(query));
                 continue;
+            }
             const suggestions::Advice advice = search_advice::for_search(*conn, query, matched);
             if (advice.suggestion.isEmpty())
                 continue;
@@ -358,6 +378,7 @@ void TestSuggestions::every_suggestion_lists_what_it_promises()
     }
     // The generator must reach the suggestions at all.
     QVERIFY2(suggested > 50, qPrintable(QString::number(suggested)));
+    QVERIFY2(also_offered > 20, qPrintable(QString::number(also_offered)));
 }
 
 void TestSuggestions::lookups_are_bounded_for_any_text_data()
@@ -488,16 +509,29 @@ void TestSuggestions::status_bar_names_the_other_spelling_data()
 
     const QStringList reports{"отчет за май", "отчёт готов", "отчёт сдан", "молоко"};
     QTest::newRow("е typed, ё in other notes") << reports << "отчет"
-                                               << "Найдено: 1 из 4. Также: «отчёт» — 2 заметки";
-    QTest::newRow("ё typed, е in another note") << reports << "отчёт"
-                                                << "Найдено: 2 из 4. Также: «отчет» — 1 заметка";
-    QTest::newRow("after NOT too")
+                                               << "Найдено: 1 из 4. Также: «отчёт» — ещё 2 заметки";
+    QTest::newRow("ё typed, е in another note")
+        << reports << "отчёт"
+        << "Найдено: 2 из 4. Также: «отчет» — ещё 1 заметка";
+    // Only the notes it would add: one holds both spellings and is listed already.
+    const QStringList hedgehogs{"ёжик в тумане", "ёжик и ежик", "ёжик", "ежик"};
+    QTest::newRow("a note with both counted once")
+        << hedgehogs << "ёжик"
+        << "Найдено: 3 из 4. Также: «ежик» — ещё 1 заметка";
+    // What the query holds already, even under NOT, is never offered.
+    QTest::newRow("both spellings joined by OR") << hedgehogs << "ежик OR ёжик"
+                                                 << "Найдено: 4 из 4";
+    QTest::newRow("the other spelling excluded") << hedgehogs << "ежик NOT ёжик"
+                                                 << "Найдено: 1 из 4";
+    QTest::newRow("both spellings, both wanted") << hedgehogs << "ёжик ежик"
+                                                 << "Найдено: 1 из 4";
+    QTest::newRow("a word left out is not offered")
         << QStringList{"молоко", "молоко и отчёт", "молоко, отчет"} << "молоко NOT отчет"
-        << "Найдено: 2 из 3. Также: «отчёт» — 1 заметка";
+        << "Найдено: 2 из 3";
     QTest::newRow("the stem lists more")
         << QStringList{"встреча в 10", "встречи по средам", "встречу перенесли", "молоко"}
         << "встреча"
-        << "Найдено: 1 из 4. Также: «встреч*» — 3 заметки";
+        << "Найдено: 1 из 4. Также: «встреч*» — ещё 2 заметки";
     QTest::newRow("nothing to add") << reports << "молоко"
                                     << "Найдено: 1 из 4";
     QTest::newRow("a prefix typed is left as it is") << reports << "отч*"

@@ -515,15 +515,41 @@ private:
 
 } // namespace
 
-IndexedWord other_spelling(const QString &text, std::int64_t listed, Vocabulary &vocabulary)
+IndexedWord other_spelling(const QString &text, const QString &matched, Vocabulary &vocabulary)
 {
     constexpr int most_words = 3;
     const QVector<QueryToken> tokens = search_hits::query_tokens(text);
+    const auto starred_at = [&](int i) {
+        return i + 1 < tokens.size() && tokens[i + 1].kind == QueryToken::Kind::star;
+    };
+    // What the query holds already, wherever it stands: its words, and the beginnings it stars.
+    QStringList held_words;
+    QStringList held_beginnings;
+    for (int i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].kind != QueryToken::Kind::word)
+            continue;
+        for (const search_hits::Token &word : search_hits::tokenize(tokens[i].text))
+            (starred_at(i) ? held_beginnings : held_words) << word.folded;
+    }
+    const auto held = [&](const QString &word, bool prefix) {
+        if (!prefix && held_words.contains(word))
+            return true;
+        return std::any_of(held_beginnings.cbegin(), held_beginnings.cend(),
+                           [&](const QString &beginning) { return word.startsWith(beginning); });
+    };
+    // The notes an offer would add to those listed: counted in the index alone.
+    const auto added = [&](const QString &offer) {
+        return vocabulary.notes_matching(offer + QStringLiteral(" NOT (") + matched +
+                                         QLatin1Char(')'));
+    };
     int looked_at = 0;
     for (int i = 0; i < tokens.size() && looked_at < most_words; ++i) {
         const QueryToken &token = tokens[i];
-        const bool starred = i + 1 < tokens.size() && tokens[i + 1].kind == QueryToken::Kind::star;
-        if (token.kind != QueryToken::Kind::word || token.quoted || starred)
+        if (token.kind != QueryToken::Kind::word || token.quoted || starred_at(i))
+            continue;
+        // A word left out is not one to list more of.
+        if (i > 0 && tokens[i - 1].kind == QueryToken::Kind::operator_word &&
+            tokens[i - 1].text == QLatin1String("NOT"))
             continue;
         const QVector<search_hits::Token> words = search_hits::tokenize(token.text);
         if (words.size() != 1)
@@ -531,18 +557,20 @@ IndexedWord other_spelling(const QString &text, std::int64_t listed, Vocabulary 
         ++looked_at;
         const QString folded = words[0].folded;
         for (const QString &spelling : word_forms::yo_spellings(folded)) {
-            if (const std::int64_t notes = vocabulary.notes_with(spelling); notes > 0)
+            if (held(spelling, false) || vocabulary.notes_with(spelling) == 0)
+                continue;
+            if (const std::int64_t notes = added(written(spelling, true, false)); notes > 0)
                 return IndexedWord{spelling, notes};
         }
-        // The stem's prefix, when it lists more than the whole search does.
+        // The stem's prefix, when it lists notes the whole search does not.
         const QString stem = word_forms::stem(folded);
-        if (stem.size() >= shortest_beginning && stem != folded && tokens.size() == 1) {
+        if (stem.size() >= shortest_beginning && stem != folded && tokens.size() == 1 &&
+            !held(stem, true)) {
             // Only the word itself begins so: nothing more to list, and nothing to count.
             const QVector<IndexedWord> begun = vocabulary.words_beginning(stem, 2);
             if (begun.size() < 2 && (begun.isEmpty() || begun.front().word == folded))
                 continue;
-            const std::int64_t notes = vocabulary.notes_matching(written(stem, true, true));
-            if (notes > listed)
+            if (const std::int64_t notes = added(written(stem, true, true)); notes > 0)
                 return IndexedWord{stem + QLatin1Char('*'), notes};
         }
     }

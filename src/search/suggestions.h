@@ -69,11 +69,12 @@ struct Advice
 // failures of the vocabulary propagate as its exceptions.
 Advice advise(const QString &text, const QString &matched, Vocabulary &vocabulary);
 
-// For a search typed as text that listed notes: another spelling of one of its words (е and
-// ё the other way), or the prefix of its stem, that the notebook holds and that would list
-// more, with the notes it lists; nothing when there is none. Looks at the first three plain
-// words, in a handful of lookups.
-IndexedWord other_spelling(const QString &text, std::int64_t listed, Vocabulary &vocabulary);
+// For a search typed as text that listed notes, matched being the query expression that listed
+// them: another spelling of one of its words (е and ё the other way), or the prefix of its
+// stem, that the query does not hold already (as a word, under a prefix it stars, or under
+// NOT), with the number of notes it would add to those listed; nothing when none would add
+// any. Looks at the first three plain words outside NOT, in a handful of lookups.
+IndexedWord other_spelling(const QString &text, const QString &matched, Vocabulary &vocabulary);
 
 // The most words to name, and how many words of a beginning are weighed to find them.
 constexpr int shown_words = 5;

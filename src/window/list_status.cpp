@@ -36,7 +36,7 @@ QString noun_for(std::int64_t count, const char16_t *one, const char16_t *few, c
 
 QString also(const QString &spelling, std::int64_t notes)
 {
-    return QStringLiteral("Также: «%1» — %2 %3")
+    return QStringLiteral("Также: «%1» — ещё %2 %3")
         .arg(spelling, number(notes), noun_for(notes, u"заметка", u"заметки", u"заметок"));
 }
 

@@ -18,7 +18,8 @@ QString noun_for(std::int64_t count, const char16_t *one, const char16_t *few,
 // «Заметок: 25», or during a search «Найдено: 7 из 25».
 QString count(std::int64_t listed, std::int64_t total, bool searching);
 
-// «Также: «отчёт» — 3 заметки»: another spelling of a searched word, and its notes.
+// «Также: «отчёт» — ещё 3 заметки»: another spelling of a searched word, and the notes it
+// would add to those listed.
 QString also(const QString &spelling, std::int64_t notes);
 
 // After a change the list shows every note although the search field holds text.

@@ -354,7 +354,7 @@ bool NotebookApp::show_search(const QString &query)
     const suggestions::IndexedWord also =
         rows.empty() || query.isEmpty()
             ? suggestions::IndexedWord()
-            : search_advice::other_spelling(*conn, query, static_cast<std::int64_t>(rows.size()));
+            : search_advice::other_spelling(*conn, query, matched);
     fill_table(std::move(rows));
     showing_search = !query.isEmpty();
     shown_query = query;

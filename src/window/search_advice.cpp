@@ -63,13 +63,13 @@ suggestions::Advice for_search(db::Connection &conn, const QString &text, const 
 }
 
 suggestions::IndexedWord other_spelling(db::Connection &conn, const QString &text,
-                                        std::int64_t listed)
+                                        const QString &matched)
 {
     try {
         if (!db::index_has_default_tokenizer(conn))
             return {};
         NotebookVocabulary vocabulary(conn);
-        return suggestions::other_spelling(text, listed, vocabulary);
+        return suggestions::other_spelling(text, matched, vocabulary);
     } catch (const db::Error &) {
         return {};
     }

@@ -17,10 +17,10 @@ namespace search_advice {
 // nothing was found, and the failure shows at the next search that needs the notebook.
 suggestions::Advice for_search(db::Connection &conn, const QString &text, const QString &matched);
 
-// For a search that listed notes: another spelling or the stem's prefix of one of its words
-// that would list more, with its notes; an empty word when there is none or the notebook
-// can't tell.
+// For a search typed as text that listed notes through the query expression matched: another
+// spelling or the stem's prefix of one of its words that would add notes to those listed,
+// with how many; an empty word when there is none or the notebook can't tell.
 suggestions::IndexedWord other_spelling(db::Connection &conn, const QString &text,
-                                        std::int64_t listed);
+                                        const QString &matched);
 
 } // namespace search_advice
