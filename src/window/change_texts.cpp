@@ -27,7 +27,7 @@ QString changed_since_listed_for_delete()
 
 QString list_caught_up()
 {
-    return QStringLiteral("Обновлено: файл изменила другая программа");
+    return QStringLiteral("Список обновлён: файл изменён извне");
 }
 
 QString edit_of_deleted_note()
