@@ -367,6 +367,15 @@ std::vector<std::pair<const char *, QString>> suggestion_cases()
          QString(QString(QChar(0x0435)).repeated(7) + QStringLiteral("ж "))
              .repeated(4096)
              .left(32767)},
+        // The field full of distinct words the notebook lacks: past the corrections' budget
+        // each is still looked up once, so that the explanation names them truly.
+        {"Suggest/worst_distinct_words",
+         [] {
+             QStringList words;
+             for (int i = 0; words.join(QLatin1Char(' ')).size() < 32767; ++i)
+                 words << QStringLiteral("щ%1").arg(i);
+             return words.join(QLatin1Char(' ')).left(32767);
+         }()},
     };
 }
 

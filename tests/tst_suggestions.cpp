@@ -41,6 +41,8 @@ private slots:
     void every_suggestion_lists_what_it_promises();
     void lookups_are_bounded_for_any_text_data();
     void lookups_are_bounded_for_any_text();
+    void counts_are_true_data();
+    void counts_are_true();
     void long_words_are_shown_shortened();
     void another_tokenizer_gets_no_advice();
     void offers_other_forms_and_spellings_data();
@@ -394,6 +396,10 @@ void TestSuggestions::lookups_are_bounded_for_any_text_data()
     // Words of the notebook, never all in one note: each would be counted for the explanation.
     QTest::newRow("thousands of known words apart")
         << QString("молоко отчёт alpha zeta ").repeated(1300).left(32767);
+    QStringList distinct;
+    for (int i = 0; i < 3000; ++i)
+        distinct << QString("щ%1").arg(i);
+    QTest::newRow("thousands of distinct unknown words") << distinct.join(' ').left(32767);
 }
 
 void TestSuggestions::lookups_are_bounded_for_any_text()
@@ -403,9 +409,53 @@ void TestSuggestions::lookups_are_bounded_for_any_text()
     QString matched;
     QCOMPARE(db::find_notes(window->connection(), text, &matched).size(), std::size_t(0));
     const suggestions::Advice advice = suggestions::advise(text, matched, vocabulary);
-    // A few hundred lookups, and a handful of counts for the explanation.
-    QVERIFY2(vocabulary.calls <= 260, qPrintable(QString::number(vocabulary.calls)));
+    // A few hundred lookups and a handful of counts for the explanation, and past them one
+    // lookup for each distinct word, so that every word named is one the notebook lacks.
+    QStringList words = text.split(' ', Qt::SkipEmptyParts);
+    words.removeDuplicates();
+    QVERIFY2(vocabulary.calls <= 260 + words.size(), qPrintable(QString::number(vocabulary.calls)));
     QVERIFY(advice.suggestion.isEmpty());
+}
+
+void TestSuggestions::counts_are_true_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("said");
+    const auto unknown = [](int count) {
+        QStringList words;
+        for (int i = 0; i < count; ++i)
+            words << QString("щ%1").arg(i, 3, 10, QChar('0'));
+        return words.join(' ');
+    };
+    // Eight named, and the rest counted: however many there are.
+    QTest::newRow("12 unknown words") << unknown(12) << "«щ007» и ещё 4.";
+    QTest::newRow("20 unknown words") << unknown(20) << "«щ007» и ещё 12.";
+    QTest::newRow("400 unknown words") << unknown(400) << "«щ007» и ещё 392.";
+    QTest::newRow("a word typed twice is one") << unknown(10) + " щ000 щ001"
+                                               << "«щ007» и ещё 2.";
+    // Seventeen words of the notebook, never all in one note: eight counted, nine more.
+    QStringList apart;
+    for (int i = 0; i < 17; ++i)
+        apart << QString("слово%1").arg(i);
+    QTest::newRow("17 words apart") << apart.join(' ') << " и ещё 9.";
+}
+
+void TestSuggestions::counts_are_true()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, said);
+    QStringList notes;
+    for (int i = 0; i < 17; ++i)
+        notes << QString("слово%1").arg(i);
+    open_notebook_of(notes);
+    // Typed with real keys where that is a line's worth; a long text is pasted.
+    if (typed.size() < 100)
+        search_for(typed);
+    else
+        search()->setText(typed);
+    QCOMPARE(table()->rowCount(), 0);
+    const QString explained = list()->empty_text();
+    QVERIFY2(explained.contains(said), qPrintable(explained));
 }
 
 void TestSuggestions::long_words_are_shown_shortened()

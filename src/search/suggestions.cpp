@@ -4,6 +4,8 @@
 #include "search_hits.h"
 #include "word_forms.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace suggestions {
@@ -225,6 +227,17 @@ private:
         counts_.push_back(Counted{shown, expression, notes, token.start});
     }
 
+    // Whether no word of the notebook begins with folded: one lookup for each distinct word.
+    bool begins_no_word(const QString &folded)
+    {
+        const auto known = unchecked_.constFind(folded);
+        if (known != unchecked_.cend())
+            return *known;
+        const bool none = vocabulary_.words_beginning(folded, 1).isEmpty();
+        unchecked_.insert(folded, none);
+        return none;
+    }
+
     IndexedWord counted(Counted &word)
     {
         if (word.notes < 0)
@@ -262,8 +275,13 @@ private:
         }
         const QString folded = words[0].folded;
         if (!may_look_up()) {
-            // Past the budget a word is named as it stands, counted only if an explanation
-            // needs it.
+            // Past the budget for corrections a word is still looked up, once however often it
+            // is typed, so that what the list says of it is so: no word begins so, or it is
+            // counted as it stands when an explanation needs it.
+            if (begins_no_word(folded)) {
+                advice_.unknown_words << folded;
+                return;
+            }
             count(token, folded + (star ? QStringLiteral("*") : QString()),
                   written(folded, true, star));
             return;
@@ -486,20 +504,39 @@ private:
             // The words before NOT find notes, yet none is left once NOT has taken its own.
             const QString kept = matched_.left(negation->start).trimmed();
             if (!kept.isEmpty() && vocabulary_.notes_matching(kept) > 0) {
+                QStringList more;
                 for (Counted &word : counts_) {
-                    if (word.start < negation->start && advice_.excluded.size() < named_words)
+                    if (word.start >= negation->start)
+                        continue;
+                    if (advice_.excluded.size() < named_words)
                         advice_.excluded.push_back(counted(word));
+                    else
+                        more << word.shown;
                 }
+                advice_.more_excluded = more_than(advice_.excluded, more);
                 return;
             }
         }
         if (counts_.size() > 1) {
+            QStringList more;
             for (Counted &word : counts_) {
-                if (advice_.apart.size() == named_words)
-                    break;
-                advice_.apart.push_back(counted(word));
+                if (advice_.apart.size() < named_words)
+                    advice_.apart.push_back(counted(word));
+                else
+                    more << word.shown;
             }
+            advice_.more_apart = more_than(advice_.apart, more);
         }
+    }
+
+    // How many of more are words other than those named: each distinct word counts once.
+    static int more_than(const QVector<IndexedWord> &named, QStringList more)
+    {
+        more.removeDuplicates();
+        return static_cast<int>(std::count_if(more.cbegin(), more.cend(), [&](const QString &w) {
+            return std::none_of(named.cbegin(), named.cend(),
+                                [&](const IndexedWord &n) { return n.word == w; });
+        }));
     }
 
     const QString &matched_;
@@ -507,8 +544,9 @@ private:
     const QVector<QueryToken> tokens_;
     Advice advice_;
     QVector<Fix> fixes_;
-    QVector<Counted> counts_;    // each word with the notes it finds, once fixed
-    QVector<IndexedWord> found_; // the notebook's words behind the fixes
+    QVector<Counted> counts_;        // each word with the notes it finds, once fixed
+    QHash<QString, bool> unchecked_; // words past the budget: whether no word begins so
+    QVector<IndexedWord> found_;     // the notebook's words behind the fixes
     bool has_words_ = false;
     int lookups_ = 0;
 };

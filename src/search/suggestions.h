@@ -49,6 +49,10 @@ struct Advice
     QStringList unknown_words;     // no word of the notebook begins with these
     QVector<IndexedWord> apart;    // each is in notes, but never all together
     QVector<IndexedWord> excluded; // in notes, every one of which NOT took away
+    // How many more distinct words belong to apart and to excluded than each names with its
+    // count.
+    int more_apart = 0;
+    int more_excluded = 0;
     QStringList plain_words;       // the text was searched as these plain words
     bool has_no_words = false;     // the text holds nothing the index could find
     // The index splits words otherwise than the suggestions know (another tokenizer): the

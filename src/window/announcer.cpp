@@ -56,6 +56,10 @@ Announcer::Announcer(QWidget *window) : QObject(window)
         return true;
     }();
     Q_UNUSED(installed)
+    // Its accessible object is made now, before any of the list's cells: a screen reader that
+    // keeps a cell's path must never find it handed on to the announcer, as a number given back
+    // by a cell that was replaced could be.
+    QAccessible::queryAccessibleInterface(this);
     // The focus back in the window: a text that waited is said after what the screen reader
     // says of the focus, from the event loop.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {

@@ -51,13 +51,16 @@ QString unfinished_line(const suggestions::Advice &advice)
     return line;
 }
 
-// «alpha» — 5, «zeta» — 3
-QString counted_list(const QVector<suggestions::IndexedWord> &words)
+// «alpha» — 5, «zeta» — 3, and how many more words there are
+QString counted_list(const QVector<suggestions::IndexedWord> &words, int more)
 {
     QStringList parts;
     for (const suggestions::IndexedWord &word : words)
         parts << QStringLiteral("%1 — %2").arg(quoted(word.word), list_status::number(word.notes));
-    return parts.join(QStringLiteral(", "));
+    QString line = parts.join(QStringLiteral(", "));
+    if (more > 0)
+        line += QStringLiteral(" и ещё %1").arg(list_status::number(more));
+    return line;
 }
 
 QString suggestion_line(const suggestions::Advice &advice)
@@ -85,10 +88,10 @@ QStringList reasons(const QString &search, const suggestions::Advice &advice)
                      .arg(quoted_list(advice.unknown_words));
     if (!advice.excluded.isEmpty())
         lines << QStringLiteral("NOT исключил все заметки, где есть %1.")
-                     .arg(counted_list(advice.excluded));
+                     .arg(counted_list(advice.excluded, advice.more_excluded));
     if (!advice.apart.isEmpty())
         lines << QStringLiteral("Эти слова есть в заметках, но ни в одной вместе: %1.")
-                     .arg(counted_list(advice.apart));
+                     .arg(counted_list(advice.apart, advice.more_apart));
     if (!advice.plain_words.isEmpty())
         lines << QStringLiteral("Запрос прочитан как простые слова: %1.")
                      .arg(quoted_list(advice.plain_words));
