@@ -3,6 +3,8 @@
 // exactly the notes it promises. Real key events on the window's search field.
 #include "search/suggestions.h"
 #include "test_support.h"
+#include "window/list_hints.h"
+#include "window/list_status.h"
 #include "window/note_list.h"
 #include "window/notebook_app.h"
 #include "window/search_advice.h"
@@ -43,6 +45,7 @@ private slots:
     void lookups_are_bounded_for_any_text();
     void counts_are_true_data();
     void counts_are_true();
+    void every_word_of_a_long_text_is_counted();
     void long_words_are_shown_shortened();
     void another_tokenizer_gets_no_advice();
     void offers_other_forms_and_spellings_data();
@@ -456,6 +459,27 @@ void TestSuggestions::counts_are_true()
     QCOMPARE(table()->rowCount(), 0);
     const QString explained = list()->empty_text();
     QVERIFY2(explained.contains(said), qPrintable(explained));
+}
+
+void TestSuggestions::every_word_of_a_long_text_is_counted()
+{
+    // More distinct words than are looked up: each is either named or counted among those
+    // named «и ещё», or among those not looked up; none is dropped, none counted twice.
+    QStringList words;
+    for (int i = 0; i < 1500; ++i)
+        words << QString("щ%1").arg(i);
+    const QString text = words.join(' ') + " щ1 щ2";
+    CountingVocabulary vocabulary(window->connection());
+    QString matched;
+    QCOMPARE(db::find_notes(window->connection(), text, &matched).size(), std::size_t(0));
+    const suggestions::Advice advice = suggestions::advise(text, matched, vocabulary);
+    QVERIFY(advice.not_looked_up > 0);
+    QCOMPARE(advice.unknown_words.size() + advice.not_looked_up, 1500);
+    const QString said = list_hints::nothing_found(text, advice);
+    QVERIFY2(said.contains(QString(" и ещё %1.").arg(advice.unknown_words.size() - 8)),
+             qPrintable(said));
+    QVERIFY2(said.contains(QString("Ещё %1 слов").arg(list_status::number(advice.not_looked_up))),
+             qPrintable(said));
 }
 
 void TestSuggestions::long_words_are_shown_shortened()

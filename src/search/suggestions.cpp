@@ -5,6 +5,7 @@
 #include "word_forms.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -27,6 +28,10 @@ constexpr int longest_corrected = 40;
 // The lookups of the index one search's advice may make; past them, words are named as they
 // stand.
 constexpr int most_lookups = 250;
+// Past that budget, how many more distinct words are each looked up once; the rest of a long
+// text is counted as words not looked up, so no text costs more than about 60 ms at 100,000
+// notes.
+constexpr int most_checks = 600;
 // The most words an explanation names with their notes, each counted.
 constexpr int named_words = 8;
 
@@ -228,11 +233,24 @@ private:
     }
 
     // Whether no word of the notebook begins with folded: one lookup for each distinct word.
-    bool begins_no_word(const QString &folded)
+    // Past the checks' budget too it is a word not looked up, counted once.
+    bool begins_no_word(const QString &folded, bool *looked_up)
     {
+        *looked_up = true;
         const auto known = unchecked_.constFind(folded);
         if (known != unchecked_.cend())
             return *known;
+        // Named already, from the corrections' lookups.
+        if (advice_.unknown_words.contains(folded))
+            return true;
+        if (unchecked_.size() >= most_checks) {
+            *looked_up = false;
+            if (!not_looked_up_.contains(folded)) {
+                not_looked_up_.insert(folded);
+                ++advice_.not_looked_up;
+            }
+            return false;
+        }
         const bool none = vocabulary_.words_beginning(folded, 1).isEmpty();
         unchecked_.insert(folded, none);
         return none;
@@ -278,10 +296,13 @@ private:
             // Past the budget for corrections a word is still looked up, once however often it
             // is typed, so that what the list says of it is so: no word begins so, or it is
             // counted as it stands when an explanation needs it.
-            if (begins_no_word(folded)) {
+            bool looked_up = false;
+            if (begins_no_word(folded, &looked_up)) {
                 advice_.unknown_words << folded;
                 return;
             }
+            if (!looked_up)
+                return;
             count(token, folded + (star ? QStringLiteral("*") : QString()),
                   written(folded, true, star));
             return;
@@ -546,6 +567,7 @@ private:
     QVector<Fix> fixes_;
     QVector<Counted> counts_;        // each word with the notes it finds, once fixed
     QHash<QString, bool> unchecked_; // words past the budget: whether no word begins so
+    QSet<QString> not_looked_up_;    // words past the checks' budget too
     QVector<IndexedWord> found_;     // the notebook's words behind the fixes
     bool has_words_ = false;
     int lookups_ = 0;

@@ -53,6 +53,8 @@ struct Advice
     // count.
     int more_apart = 0;
     int more_excluded = 0;
+    // Distinct words of a very long text that were not looked up at all.
+    int not_looked_up = 0;
     QStringList plain_words;       // the text was searched as these plain words
     bool has_no_words = false;     // the text holds nothing the index could find
     // The index splits words otherwise than the suggestions know (another tokenizer): the

@@ -86,6 +86,10 @@ QStringList reasons(const QString &search, const suggestions::Advice &advice)
     if (!advice.unknown_words.isEmpty())
         lines << QStringLiteral("В заметках нет слов, которые начинаются с %1.")
                      .arg(quoted_list(advice.unknown_words));
+    if (advice.not_looked_up > 0)
+        lines << QStringLiteral("Ещё %1 %2 запроса не проверено: он слишком длинный.")
+                     .arg(list_status::number(advice.not_looked_up),
+                          list_status::noun_for(advice.not_looked_up, u"слово", u"слова", u"слов"));
     if (!advice.excluded.isEmpty())
         lines << QStringLiteral("NOT исключил все заметки, где есть %1.")
                      .arg(counted_list(advice.excluded, advice.more_excluded));
