@@ -1,5 +1,6 @@
 // The entry point of notes: the application object, the one window, the event loop.
 #include "allocator.h"
+#include "desktop_scale.h"
 #include "failure_text.h"
 #include "focus_style.h"
 #include "notebook_app.h"
@@ -35,9 +36,12 @@ int main(int argc, char *argv[])
     allocator::configure();
     // Before the application object exists, or Qt 5 ignores it.
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
-    // A desktop at 150 % is 150 %: Qt 5 would round the factor up to 2.
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
-        Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    // A desktop at 150 % is 150 %: Qt 5 would round the factor up to 2. Where no desktop set a
+    // scale, the screen's physical size only approximates one (1.04 on a common monitor), and
+    // Qt's rounding keeps the window at its own size.
+    if (desktop_scale::set_by_desktop(argc, argv))
+        QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+            Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QApplication app(argc, argv);
     // The style chosen so far (the desktop's, or one named with -style), with focus made plain.
