@@ -1,6 +1,7 @@
 // The status bar: what was done and how many notes are listed share its width without
 // running into each other, and a text too long for its room is shortened at a word boundary
 // with its whole wording kept for the tooltip and a screen reader.
+#include "search/suggestions.h"
 #include "test_support.h"
 #include "window/change_texts.h"
 #include "window/list_status.h"
@@ -232,6 +233,10 @@ void TestStatusLine::every_text_whole_at_the_default_size_data()
     QTest::newRow("search, another spelling")
         << QString()
         << list_status::count(55620, 100000, true) + ". " + list_status::also("отчёт", 21025);
+    QTest::newRow("search, a sign read as a space")
+        << QString()
+        << list_status::count(55620, 100000, true) + ". " +
+               suggestions::sign_reading("молоко -кефирчик");
     QTest::newRow("caught up, a search")
         << change_texts::list_caught_up()
         << list_status::count(55620, 100000, true) + ". " + list_status::also("отчёт", 21025);

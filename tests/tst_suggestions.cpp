@@ -608,6 +608,20 @@ void TestSuggestions::status_bar_names_the_other_spelling_data()
         << "Найдено: 1 из 4. Также: «встреч*» — ещё 2 заметки";
     QTest::newRow("nothing to add") << reports << "молоко"
                                     << "Найдено: 1 из 4";
+    // Signs that look like operators and are none: said how they were read, found or not.
+    const QStringList drinks{"молоко", "кефир", "молоко и кефир"};
+    QTest::newRow("a minus before a word")
+        << drinks << "молоко -кефир"
+        << "Найдено: 1 из 3. «-кефир» ищет «кефир»; без него: NOT кефир";
+    QTest::newRow("a minus first")
+        << drinks << "-молоко"
+        << "Найдено: 2 из 3. «-молоко» ищет «молоко»; без него: NOT молоко";
+    QTest::newRow("a bar between words") << drinks << "молоко | кефир"
+                                         << "Найдено: 1 из 3. «|» — пробел; любое из слов: OR";
+    QTest::newRow("a plus") << drinks << "+кефир"
+                            << "Найдено: 2 из 3. «+кефир» ищет просто «кефир»";
+    QTest::newRow("inside quotes a sign is the phrase's") << drinks << "\"-кефир\""
+                                                          << "Найдено: 2 из 3";
     QTest::newRow("a prefix typed is left as it is") << reports << "отч*"
                                                      << "Найдено: 3 из 4";
 }

@@ -575,6 +575,47 @@ private:
 
 } // namespace
 
+QString sign_reading(const QString &text)
+{
+    // Terms as white space parts them, outside double quotes, where FTS5 gives these signs no
+    // meaning and the tokenizer drops them.
+    bool quoted = false;
+    QString term;
+    const auto read = [](const QString &term) -> QString {
+        if (term.isEmpty())
+            return QString();
+        const QChar sign = term.front();
+        QString word = term.mid(1);
+        if ((sign == QLatin1Char('-') || sign == QLatin1Char('!') || sign == QLatin1Char('+')) &&
+            !word.isEmpty() && word.front().isLetterOrNumber()) {
+            if (word.size() > 20)
+                word = word.left(20) + QChar(0x2026);
+            if (sign == QLatin1Char('+'))
+                return QStringLiteral("«%1%2» ищет просто «%2»").arg(sign).arg(word);
+            return QStringLiteral("«%1%2» ищет «%2»; без него: NOT %2").arg(sign).arg(word);
+        }
+        if (term.contains(QLatin1Char('|')))
+            return QStringLiteral("«|» — пробел; любое из слов: OR");
+        if (term.contains(QLatin1Char('&')))
+            return QStringLiteral("«&» — пробел: все слова нужны и так");
+        return QString();
+    };
+    for (const QChar c : text + QLatin1Char(' ')) {
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        if (quoted || c == QLatin1Char('"'))
+            continue;
+        if (!c.isSpace()) {
+            term += c;
+            continue;
+        }
+        if (const QString reading = read(term); !reading.isEmpty())
+            return reading;
+        term.clear();
+    }
+    return QString();
+}
+
 IndexedWord other_spelling(const QString &text, const QString &matched, Vocabulary &vocabulary)
 {
     constexpr int most_words = 3;

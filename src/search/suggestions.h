@@ -55,8 +55,8 @@ struct Advice
     int more_excluded = 0;
     // Distinct words of a very long text that were not looked up at all.
     int not_looked_up = 0;
-    QStringList plain_words;       // the text was searched as these plain words
-    bool has_no_words = false;     // the text holds nothing the index could find
+    QStringList plain_words;   // the text was searched as these plain words
+    bool has_no_words = false; // the text holds nothing the index could find
     // The index splits words otherwise than the suggestions know (another tokenizer): the
     // empty list says nothing beyond that nothing was found.
     bool unknown_index = false;
@@ -81,6 +81,12 @@ Advice advise(const QString &text, const QString &matched, Vocabulary &vocabular
 // NOT), with the number of notes it would add to those listed; nothing when none would add
 // any. Looks at the first three plain words outside NOT, in a handful of lookups.
 IndexedWord other_spelling(const QString &text, const QString &matched, Vocabulary &vocabulary);
+
+// How the search read a sign that looks like an operator but is none in its language, the
+// first one text holds outside double quotes, and how to say what was probably meant:
+// «-кефир» ищет «кефир»; без него: NOT кефир. Empty when text holds none. The index reads such
+// signs as spaces, so the search itself is as typed.
+QString sign_reading(const QString &text);
 
 // The most words to name, and how many words of a beginning are weighed to find them.
 constexpr int shown_words = 5;

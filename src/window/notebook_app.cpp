@@ -352,18 +352,18 @@ bool NotebookApp::show_search(const QString &query)
                                            : suggestions::Advice();
     // A search that lists notes may still miss those that write a word the other way.
     const suggestions::IndexedWord also =
-        rows.empty() || query.isEmpty()
-            ? suggestions::IndexedWord()
-            : search_advice::other_spelling(*conn, query, matched);
+        rows.empty() || query.isEmpty() ? suggestions::IndexedWord()
+                                        : search_advice::other_spelling(*conn, query, matched);
     fill_table(std::move(rows));
     showing_search = !query.isEmpty();
     shown_query = query;
     list->show_result(query, matched, advice);
-    show_count(showing_search, also);
+    show_count(showing_search, also, suggestions::sign_reading(query));
     return true;
 }
 
-void NotebookApp::show_count(bool search_result, const suggestions::IndexedWord &also)
+void NotebookApp::show_count(bool search_result, const suggestions::IndexedWord &also,
+                             const QString &reading)
 {
     const std::int64_t listed = table->rowCount();
     if (!search_result)
@@ -374,6 +374,9 @@ void NotebookApp::show_count(bool search_result, const suggestions::IndexedWord 
                                      : list_status::count(listed, total_notes, search_result);
     if (!also.word.isEmpty())
         count += QStringLiteral(". ") + list_status::also(also.word, also.notes);
+    // A sign the index reads as a space, whatever was found.
+    if (!reading.isEmpty())
+        count += QStringLiteral(". ") + reading;
     status->set_count(count);
 }
 

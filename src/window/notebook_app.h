@@ -75,9 +75,11 @@ private:
     std::optional<db::StoredNote> stored_note(std::int64_t id, const db::StoredNote &listed);
     void add_shortcuts();
     void fill_table(db::NoteRows rows);
-    // The status bar's count after a fill: of a search's result, or of every note.
+    // The status bar's count after a fill: of a search's result, or of every note, with
+    // another spelling that would add notes and how a sign in the search was read.
     void show_count(bool search_result,
-                    const suggestions::IndexedWord &also = suggestions::IndexedWord());
+                    const suggestions::IndexedWord &also = suggestions::IndexedWord(),
+                    const QString &reading = QString());
     void set_search_failure(const QString &message);
     // Shows what a command did in the status bar; it is spoken when the command ends.
     void tell(const QString &message);
