@@ -622,8 +622,11 @@ void TestSuggestions::status_bar_names_the_other_spelling_data()
                             << "Найдено: 2 из 3. «+кефир» ищет просто «кефир»";
     QTest::newRow("inside quotes a sign is the phrase's") << drinks << "\"-кефир\""
                                                           << "Найдено: 2 из 3";
-    QTest::newRow("a prefix typed is left as it is") << reports << "отч*"
-                                                     << "Найдено: 3 из 4";
+    QTest::newRow("a prefix without е or ё is left as it is") << reports << "отч*"
+                                                              << "Найдено: 3 из 4";
+    QTest::newRow("a starred word, the other spelling")
+        << QStringList{"отчёт готов", "отчёты сданы", "отчет за май", "отчетов нет"} << "отчёт*"
+        << "Найдено: 2 из 4. Также: «отчет*» — ещё 2 заметки";
 }
 
 void TestSuggestions::status_bar_names_the_other_spelling()

@@ -646,7 +646,7 @@ IndexedWord other_spelling(const QString &text, const QString &matched, Vocabula
     int looked_at = 0;
     for (int i = 0; i < tokens.size() && looked_at < most_words; ++i) {
         const QueryToken &token = tokens[i];
-        if (token.kind != QueryToken::Kind::word || token.quoted || starred_at(i))
+        if (token.kind != QueryToken::Kind::word || token.quoted)
             continue;
         // A word left out is not one to list more of.
         if (i > 0 && tokens[i - 1].kind == QueryToken::Kind::operator_word &&
@@ -657,12 +657,19 @@ IndexedWord other_spelling(const QString &text, const QString &matched, Vocabula
             continue;
         ++looked_at;
         const QString folded = words[0].folded;
+        // A starred beginning is offered in its other spelling as a beginning too.
+        const bool prefix = starred_at(i);
         for (const QString &spelling : word_forms::yo_spellings(folded)) {
-            if (held(spelling, false) || vocabulary.notes_with(spelling) == 0)
+            if (held(spelling, prefix))
                 continue;
-            if (const std::int64_t notes = added(written(spelling, true, false)); notes > 0)
-                return IndexedWord{spelling, notes};
+            if (prefix ? vocabulary.words_beginning(spelling, 1).isEmpty()
+                       : vocabulary.notes_with(spelling) == 0)
+                continue;
+            if (const std::int64_t notes = added(written(spelling, true, prefix)); notes > 0)
+                return IndexedWord{prefix ? spelling + QLatin1Char('*') : spelling, notes};
         }
+        if (prefix)
+            continue;
         // The stem's prefix, when it lists notes the whole search does not.
         const QString stem = word_forms::stem(folded);
         if (stem.size() >= shortest_beginning && stem != folded && tokens.size() == 1 &&
