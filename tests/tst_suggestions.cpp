@@ -606,6 +606,17 @@ void TestSuggestions::status_bar_names_the_other_spelling_data()
         << QStringList{"встреча в 10", "встречи по средам", "встречу перенесли", "молоко"}
         << "встреча"
         << "Найдено: 1 из 4. Также: «встреч*» — ещё 2 заметки";
+    QTest::newRow("forms joined by OR") << QStringList{"встреча в 10", "встречи по средам",
+                                                       "встречу перенесли", "встречами", "молоко"}
+                                        << "встреча OR встречи"
+                                        << "Найдено: 2 из 5. Также: «встреч*» — ещё 2 заметки";
+    // The offer that adds the most: both spellings' beginnings rather than one spelling.
+    QTest::newRow("the widest offer")
+        << QStringList{"ёлка", "купить елку", "елки в лесу", "молоко"} << "елки"
+        << "Найдено: 1 из 4. Также: «(елк* OR ёлк*)» — ещё 2 заметки";
+    QTest::newRow("wider than the other spelling")
+        << QStringList{"ёлка", "купить елку", "елка", "молоко"} << "елка"
+        << "Найдено: 1 из 4. Также: «(елк* OR ёлк*)» — ещё 2 заметки";
     QTest::newRow("nothing to add") << reports << "молоко"
                                     << "Найдено: 1 из 4";
     // Signs that look like operators and are none: said how they were read, found or not.
