@@ -36,9 +36,12 @@ private slots:
 private:
     QTableWidget *table() const { return test::table_of(*window); }
     QString said() const { return window->findChild<Announcer *>()->text(); }
+    // The window given the focus back through the platform, as the window system does after a
+    // dialog, then the list.
     void focus_list()
     {
-        QApplication::setActiveWindow(window.get());
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
         table()->setFocus(Qt::OtherFocusReason);
     }
 

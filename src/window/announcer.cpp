@@ -5,22 +5,23 @@
 #include <QAccessibleObject>
 #include <QApplication>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
-// The announcer's accessible object: a notification named by the text last said, in the
-// window's tree beside its widgets, showing nothing of its own.
+// An announcement's accessible object: a notification named by its text, in the window's
+// tree beside its widgets, showing nothing of its own.
 class AnnouncementInterface : public QAccessibleObject
 {
 public:
-    explicit AnnouncementInterface(Announcer *announcer)
-        : QAccessibleObject(announcer), announcer_(announcer)
+    explicit AnnouncementInterface(Announcement *announcement)
+        : QAccessibleObject(announcement), announcement_(announcement)
     {}
 
     QAccessible::Role role() const override { return QAccessible::Notification; }
     QString text(QAccessible::Text t) const override
     {
-        return t == QAccessible::Name ? announcer_->text() : QString();
+        return t == QAccessible::Name ? announcement_->text : QString();
     }
     QAccessible::State state() const override
     {
@@ -30,20 +31,21 @@ public:
     }
     QAccessibleInterface *parent() const override
     {
-        return QAccessible::queryAccessibleInterface(announcer_->window());
+        return QAccessible::queryAccessibleInterface(
+            static_cast<Announcer *>(announcement_->parent())->window());
     }
     QAccessibleInterface *child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
 
 private:
-    Announcer *announcer_;
+    Announcement *announcement_;
 };
 
 QAccessibleInterface *announcement_factory(const QString &class_name, QObject *object)
 {
-    if (class_name == QLatin1String("Announcer"))
-        return new AnnouncementInterface(static_cast<Announcer *>(object));
+    if (class_name == QLatin1String("Announcement"))
+        return new AnnouncementInterface(static_cast<Announcement *>(object));
     return nullptr;
 }
 
@@ -56,14 +58,18 @@ Announcer::Announcer(QWidget *window) : QObject(window)
         return true;
     }();
     Q_UNUSED(installed)
-    // Its accessible object is made now, before any of the list's cells: a screen reader that
-    // keeps a cell's path must never find it handed on to the announcer, as a number given back
-    // by a cell that was replaced could be.
-    QAccessible::queryAccessibleInterface(this);
+    for (Announcement *&announcement : announcements_) {
+        announcement = new Announcement(this);
+        QAccessible::queryAccessibleInterface(announcement);
+    }
     // The focus back in the window: a text that waited is said after what the screen reader
     // says of the focus, from the event loop.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         if (waiting_ && now && this->window()->isAncestorOf(now))
+            QMetaObject::invokeMethod(this, &Announcer::flush, Qt::QueuedConnection);
+    });
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *now) {
+        if (waiting_ && now && now == this->window()->windowHandle())
             QMetaObject::invokeMethod(this, &Announcer::flush, Qt::QueuedConnection);
     });
 }
@@ -94,10 +100,23 @@ void Announcer::flush()
     send();
 }
 
+bool Announcer::has_focus_back(const QWidget *window)
+{
+    // The window itself active, with the focus in it, as the window system sees it too: after a
+    // dialog closes, Qt gives the window its focus back at once, and the window system (and the
+    // screen reader with it) only later.
+    const QWidget *focus = QApplication::focusWidget();
+    return QApplication::activeWindow() == window && !QApplication::activeModalWidget() && focus &&
+           window->isAncestorOf(focus) && QGuiApplication::focusWindow() == window->windowHandle();
+}
+
 void Announcer::send()
 {
+    Announcement *announcement = announcements_[next_];
+    next_ = (next_ + 1) % announcements_.size();
+    announcement->text = text_;
     if (!QAccessible::isActive())
         return;
-    QAccessibleEvent shown(this, QAccessible::ObjectShow);
+    QAccessibleEvent shown(announcement, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
 }

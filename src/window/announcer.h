@@ -6,6 +6,20 @@
 #include <QObject>
 #include <QString>
 
+#include <array>
+#include <cstddef>
+
+// One thing said, as its own accessible object: a screen reader reads a notification's name
+// when it comes to the event, maybe after the next text was said, so each keeps its own.
+class Announcement : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    QString text;
+};
+
 class Announcer : public QObject
 {
     Q_OBJECT
@@ -30,9 +44,17 @@ public:
 
     QWidget *window() const;
 
+    // Whether window is in front with the focus in it, for Qt and for the window system alike.
+    static bool has_focus_back(const QWidget *window);
+
 private:
     void send();
 
     QString text_;
     bool waiting_ = false;
+    // Made with the announcer, before any of the list's cells, and used in turn: a screen
+    // reader that keeps a cell's path must never find it handed on to an announcement, as a
+    // number given back by a cell that was replaced could be.
+    std::array<Announcement *, 4> announcements_{};
+    std::size_t next_ = 0;
 };

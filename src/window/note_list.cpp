@@ -105,8 +105,7 @@ void NoteList::speak_current_note()
     // what Enter and Delete act on is said right after.
     // Only while the window is in front: the focus comes back to the list, and with it this
     // call, when a dialog closes.
-    if (announcer_ && table_->hasFocus() && QApplication::activeWindow() == table_->window() &&
-        !QApplication::activeModalWidget())
+    if (announcer_ && table_->hasFocus() && Announcer::has_focus_back(table_->window()))
         announcer_->say(current_note_spoken());
 }
 
