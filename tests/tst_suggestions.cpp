@@ -540,6 +540,14 @@ void TestSuggestions::offers_other_forms_and_spellings_data()
     QTest::newRow("the stem in both spellings")
         << QStringList{"отчет за май", "отчёт готов", "отчёты сданы"} << "отчетов"
         << "(отчет* OR отчёт*)" << 3;
+    // Words in notes, but never together, are together through a form.
+    QTest::newRow("words together through a form")
+        << QStringList{"отчетов за май пока нет", "отчет готов", "май", "за углом"}
+        << "отчет за май"
+        << "отчет* AND за AND май" << 1;
+    QTest::newRow("words together through forms and spellings")
+        << QStringList{"отчётов за май нет", "отчет готов", "май", "за углом"} << "отчет за май"
+        << "(отчет* OR отчёт*) AND за AND май" << 1;
     QTest::newRow("English through its stem")
         << QStringList{"meeting at ten", "meetings moved"} << "meeted"
         << "meet*" << 2;

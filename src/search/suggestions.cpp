@@ -137,9 +137,59 @@ public:
         }
         if (!fixes_.isEmpty() && offer(text))
             return advice_;
+        if (offer_forms_together())
+            return advice_;
         explain();
         name_each_once();
         return advice_;
+    }
+
+    // Words each in notes, but never all in one, may be together through their forms or other
+    // spellings («отчет за май» and the note «отчетов за май»): each word of four letters or
+    // more as its stem's beginning, in every spelling the notebook has. Only for plain words:
+    // the words are joined by AND, which FTS5 needs beside a parenthesis.
+    bool offer_forms_together()
+    {
+        const bool plain = std::all_of(tokens_.cbegin(), tokens_.cend(), [](const QueryToken &t) {
+            return t.kind == QueryToken::Kind::word || t.kind == QueryToken::Kind::star;
+        });
+        if (!plain || !fixes_.isEmpty() || counts_.size() < 2 || !advice_.unknown_words.isEmpty())
+            return false;
+        const QVector<Counted> counted_before = counts_;
+        const QVector<IndexedWord> found_before = found_;
+        QStringList terms;
+        bool changed = false;
+        for (int i = 0; i < tokens_.size(); ++i) {
+            const QueryToken &token = tokens_[i];
+            if (token.kind != QueryToken::Kind::word)
+                continue;
+            const bool starred =
+                i + 1 < tokens_.size() && tokens_[i + 1].kind == QueryToken::Kind::star;
+            QString term = matched_.mid(token.start, token.end - token.start) +
+                           (starred ? QStringLiteral("*") : QString());
+            const QVector<search_hits::Token> words = search_hits::tokenize(token.text);
+            if (!token.quoted && !starred && words.size() == 1 && words[0].folded.size() >= 4 &&
+                fix_by_stem(token, words[0].folded)) {
+                term = fixes_.back().replacement;
+                changed = true;
+            }
+            terms << term;
+        }
+        fixes_.clear();
+        if (changed) {
+            const QString suggestion = terms.join(QStringLiteral(" AND "));
+            const std::int64_t notes = vocabulary_.notes_matching(suggestion);
+            if (notes > 0) {
+                advice_.suggestion = suggestion;
+                advice_.suggestion_notes = notes;
+                advice_.found_words = most_notes_first(found_);
+                advice_.plain_words.clear();
+                return true;
+            }
+        }
+        counts_ = counted_before;
+        found_ = found_before;
+        return false;
     }
 
     // An operator word at the end of the text, or at its start, or alone: the query is still
