@@ -339,13 +339,18 @@ void TestWindow::key_that_leaves_the_query_runs_nothing()
     other->execute("INSERT INTO notes (date, note) VALUES ('2026-01-03 10:00:00', 'молоко')");
     QVERIFY(statements_run(*window, [&] { test::type_text(search(), " "); }).size() > 1);
     QCOMPARE(shown_notes(), (QStringList{"молоко", "молоко и хлеб"}));
+    // So does a write through the window's own connection that no refresh followed.
+    window->connection().execute(
+        "INSERT INTO notes (date, note) VALUES ('2026-01-04 10:00:00', 'ещё молоко')");
+    QTest::keyClick(search(), Qt::Key_Backspace);
+    QCOMPARE(shown_notes(), (QStringList{"ещё молоко", "молоко", "молоко и хлеб"}));
 
     // After a change every note shows beside the search text; the next key narrows again.
     test::note_input_of(*window)->setPlainText("сыр");
     window->add_note();
-    QCOMPARE(shown_notes().size(), 4);
-    QTest::keyClick(search(), Qt::Key_Backspace);
-    QCOMPARE(shown_notes(), (QStringList{"молоко", "молоко и хлеб"}));
+    QCOMPARE(shown_notes().size(), 5);
+    test::type_text(search(), " ");
+    QCOMPARE(shown_notes(), (QStringList{"ещё молоко", "молоко", "молоко и хлеб"}));
 }
 
 void TestWindow::search_blocked_by_a_lock_marks_the_field()

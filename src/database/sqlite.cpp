@@ -438,6 +438,11 @@ int Connection::changes() const
     return sqlite3_changes(db_);
 }
 
+std::int64_t Connection::total_changes() const
+{
+    return sqlite3_total_changes64(db_);
+}
+
 CachedStatement Connection::cached(const char *sql)
 {
     auto &slot = cache_[sql];

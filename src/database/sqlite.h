@@ -166,6 +166,10 @@ public:
     // The number of rows the last finished INSERT, UPDATE or DELETE changed itself (not
     // counting what its triggers did).
     int changes() const;
+    // Every row this connection has changed since it was opened, its statements' triggers
+    // included: with data_version, which counts only other connections' commits, it tells
+    // whether the file can hold anything a reading statement did not see.
+    std::int64_t total_changes() const;
 
     // A statement prepared on first use and kept for the connection's life. sql must be a
     // fixed text of the program: the cache is keyed on it.

@@ -263,9 +263,8 @@ void NotebookApp::catch_up()
     }
     const Command command(*this);
     const ListPlace place = ListPlace::of(table);
-    const QString query = search_input->text().trimmed();
-    if (showing_search && !query.isEmpty()) {
-        if (!show_search(query))
+    if (!shown_query.isEmpty()) {
+        if (!show_search(shown_query))
             return;
     } else {
         load_notes();
@@ -280,6 +279,7 @@ void NotebookApp::note_file_version()
         // Not worth a wait of its own: the statement after it waits for the lock anyway.
         const db::WithoutWaiting at_once(*conn);
         listed_version = db::data_version(*conn);
+        listed_changes = conn->total_changes();
     } catch (const db::Error &) {
         // Unknown: the next activation reads the list again.
         listed_version = -1;
@@ -297,7 +297,6 @@ void NotebookApp::load_notes()
         report_failure(QStringLiteral("Не удалось загрузить заметки!"), error);
         return;
     }
-    showing_search = false;
     shown_query.clear();
     list->show_result();
     show_count(false);
@@ -320,8 +319,9 @@ void NotebookApp::search_notes()
 
 bool NotebookApp::list_shows(const QString &query)
 {
-    // After a change every note is listed beside the search text: the next key narrows again.
-    if (query != shown_query || showing_search == query.isEmpty() || listed_version < 0)
+    // After a change every note is listed beside the search text (shown_query is empty): the
+    // next key narrows again.
+    if (query != shown_query || listed_version < 0 || conn->total_changes() != listed_changes)
         return false;
     try {
         const db::WithoutWaiting at_once(*conn);
@@ -355,10 +355,9 @@ bool NotebookApp::show_search(const QString &query)
         rows.empty() || query.isEmpty() ? suggestions::IndexedWord()
                                         : search_advice::other_spelling(*conn, query, matched);
     fill_table(std::move(rows));
-    showing_search = !query.isEmpty();
     shown_query = query;
     list->show_result(query, matched, advice);
-    show_count(showing_search, also, suggestions::sign_reading(query));
+    show_count(!query.isEmpty(), also, suggestions::sign_reading(query));
     return true;
 }
 

@@ -123,9 +123,10 @@ private:
     std::int64_t total_notes = 0;
     // The file's version when the list was last read (db::data_version).
     std::int64_t listed_version = -1;
-    // The list shows a search's result rather than every note.
-    bool showing_search = false;
-    // The trimmed search text the list was last filled for (empty for every note).
+    // The rows this window's own connection had changed then: a write of its own that no
+    // refresh followed (a tool of the tests', say) leaves the list stale too.
+    std::int64_t listed_changes = -1;
+    // The trimmed search text the list was last filled for; empty while it shows every note.
     QString shown_query;
     int commands_running = 0;
     bool catch_up_pending = false;
