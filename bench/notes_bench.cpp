@@ -351,6 +351,11 @@ const std::pair<const char *, db::Utf8Decoder::Kernel> decoder_kernels[] = {
     {"Decode/avx512", db::Utf8Decoder::Kernel::avx512},
 };
 
+QString repeated(const QString &words, int times)
+{
+    return QString(words + QLatin1Char(' ')).repeated(times).trimmed();
+}
+
 // Searches that list nothing, each leading to another kind of lookup.
 std::vector<std::pair<const char *, QString>> suggestion_cases()
 {
@@ -373,6 +378,11 @@ std::vector<std::pair<const char *, QString>> suggestion_cases()
          QString(QString(QChar(0x0435)).repeated(7) + QStringLiteral("ж "))
              .repeated(4096)
              .left(32767)},
+        // One word repeated: each distinct word is looked up once, however often it is typed.
+        {"Suggest/repeated_word", repeated(QStringLiteral("отчет"), 42)},
+        {"Suggest/repeated_typo", repeated(QStringLiteral("meetingz"), 28)},
+        {"Suggest/repeated_word_full_field", repeated(QStringLiteral("отчет"), 5000)},
+        {"Suggest/repeated_or_word", repeated(QStringLiteral("alpha or"), 1000)},
         // The field full of distinct words the notebook lacks: past the corrections' budget
         // each is still looked up once, so that the explanation names them truly.
         {"Suggest/worst_distinct_words",
@@ -441,7 +451,8 @@ void register_benchmarks(const std::vector<int> &sizes)
                 [=, text = text](benchmark::State &s) { suggest(s, path, text); });
         }
         for (const auto &[name, text] :
-             {std::pair{"OtherSpelling/common", common}, std::pair{"OtherSpelling/rare", rare}}) {
+             {std::pair{"OtherSpelling/common", common}, std::pair{"OtherSpelling/rare", rare},
+              std::pair{"OtherSpelling/repeated_common", repeated(common, 36)}}) {
             add(with_size(name, size),
                 [=, text = text](benchmark::State &s) { other_spelling(s, path, text); });
         }
@@ -524,7 +535,8 @@ void print_targets(const SummaryReporter &reporter, const std::vector<int> &size
                 continue;
             if (!million && std::string(name) == "Suggest/word_form")
                 print_check("suggestion for a word form (typical lookup)", lookup, 10, "ms");
-            else if (!million && std::string(name).rfind("Suggest/worst", 0) == 0)
+            else if (!million && (std::string(name).rfind("Suggest/worst", 0) == 0 ||
+                                  std::string(name).rfind("Suggest/repeated", 0) == 0))
                 print_check(name, lookup, 100, "ms");
             else if (!million &&
                      (std::string(name) == "Suggest/typo" || std::string(name) == "Suggest/stem"))
@@ -532,7 +544,8 @@ void print_targets(const SummaryReporter &reporter, const std::vector<int> &size
             else
                 std::printf("  %-52s %10.2f ms\n", name, lookup);
         }
-        for (const char *name : {"OtherSpelling/common", "OtherSpelling/rare"}) {
+        for (const char *name :
+             {"OtherSpelling/common", "OtherSpelling/rare", "OtherSpelling/repeated_common"}) {
             if (!million)
                 print_check(name, time_of(reporter, name, size), 2, "ms");
         }

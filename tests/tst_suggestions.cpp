@@ -43,6 +43,8 @@ private slots:
     void every_suggestion_lists_what_it_promises();
     void lookups_are_bounded_for_any_text_data();
     void lookups_are_bounded_for_any_text();
+    void a_word_typed_again_costs_nothing_data();
+    void a_word_typed_again_costs_nothing();
     void counts_are_true_data();
     void counts_are_true();
     void every_word_of_a_long_text_is_counted();
@@ -420,6 +422,35 @@ void TestSuggestions::lookups_are_bounded_for_any_text()
     QVERIFY(advice.suggestion.isEmpty());
 }
 
+void TestSuggestions::a_word_typed_again_costs_nothing_data()
+{
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<int>("times");
+    QTest::newRow("a word another spelling finds") << "отчет" << 42;
+    QTest::newRow("a word with a typo") << "meetingz" << 28;
+    QTest::newRow("the field full of one word") << "отчет" << 5000;
+    QTest::newRow("a word and an operator in small letters") << "alpha or" << 1000;
+    QTest::newRow("words apart") << "молоко zeta" << 100;
+}
+
+void TestSuggestions::a_word_typed_again_costs_nothing()
+{
+    QFETCH(QString, words);
+    QFETCH(int, times);
+    // However often the words are typed, the notebook is asked what typing them twice asks.
+    const auto calls_for = [&](int repeats) {
+        const QString text = QString(words + ' ').repeated(repeats).trimmed();
+        CountingVocabulary vocabulary(window->connection());
+        QString matched;
+        db::find_notes(window->connection(), text, &matched);
+        suggestions::advise(text, matched, vocabulary);
+        return vocabulary.calls;
+    };
+    const int twice = calls_for(2);
+    QVERIFY(twice > 0);
+    QCOMPARE(calls_for(times), twice);
+}
+
 void TestSuggestions::counts_are_true_data()
 {
     QTest::addColumn<QString>("typed");
@@ -548,6 +579,12 @@ void TestSuggestions::offers_other_forms_and_spellings_data()
     QTest::newRow("words together through forms and spellings")
         << QStringList{"отчётов за май нет", "отчет готов", "май", "за углом"} << "отчет за май"
         << "(отчет* OR отчёт*) AND за AND май" << 1;
+    // Typed in neither spelling the note has: the corrections list nothing together, the forms
+    // do.
+    QTest::newRow("words together though typed otherwise")
+        << QStringList{"отчетов за май пока нет", "отчёты сданы", "май", "за углом"}
+        << "отчеты за май"
+        << "(отчет* OR отчёт*) AND за AND май" << 1;
     QTest::newRow("English through its stem")
         << QStringList{"meeting at ten", "meetings moved"} << "meeted"
         << "meet*" << 2;
@@ -627,6 +664,15 @@ void TestSuggestions::status_bar_names_the_other_spelling_data()
         << "Найдено: 1 из 4. Также: «(елк* OR ёлк*)» — ещё 2 заметки";
     QTest::newRow("nothing to add") << reports << "молоко"
                                     << "Найдено: 1 из 4";
+    // Named in the explanation as the notes write them: the status bar says what was typed.
+    QTest::newRow("apart, in the notes' spelling")
+        << QStringList{"отчёты сданы", "за углом", "май"} << "отчеты за май"
+        << "Найдено: 0 из 3. В заметках: «отчёты» вместо «отчеты»";
+    QTest::newRow("apart, a typo and a spelling")
+        << QStringList{"ёжик в тумане", "молоко", "за углом"} << "ежик малоко"
+        << "Найдено: 0 из 3. В заметках: «ёжик» вместо «ежик», «молоко» вместо «малоко»";
+    QTest::newRow("apart as typed") << QStringList{"ёжик в тумане", "за углом"} << "ёжик за"
+                                    << "Найдено: 0 из 2";
     // Signs that look like operators and are none: said how they were read, found or not.
     const QStringList drinks{"молоко", "кефир", "молоко и кефир"};
     QTest::newRow("a minus before a word")

@@ -100,6 +100,45 @@ QVector<IndexedWord> most_notes_first(QVector<IndexedWord> words)
     return words;
 }
 
+// Each lookup made once: a text may type one word many times, and the explanation, the offers
+// and the corrections ask about the same words.
+class RememberedLookups : public Vocabulary
+{
+public:
+    explicit RememberedLookups(Vocabulary &vocabulary) : vocabulary_(vocabulary) {}
+
+    std::int64_t notes_with(const QString &word) override
+    {
+        const auto known = words_.constFind(word);
+        if (known != words_.cend())
+            return *known;
+        return *words_.insert(word, vocabulary_.notes_with(word));
+    }
+
+    QVector<IndexedWord> words_beginning(const QString &prefix, int limit) override
+    {
+        const QPair<QString, int> key{prefix, limit};
+        const auto known = beginnings_.constFind(key);
+        if (known != beginnings_.cend())
+            return *known;
+        return *beginnings_.insert(key, vocabulary_.words_beginning(prefix, limit));
+    }
+
+    std::int64_t notes_matching(const QString &expression) override
+    {
+        const auto known = matches_.constFind(expression);
+        if (known != matches_.cend())
+            return *known;
+        return *matches_.insert(expression, vocabulary_.notes_matching(expression));
+    }
+
+private:
+    Vocabulary &vocabulary_;
+    QHash<QString, std::int64_t> words_;
+    QHash<QPair<QString, int>, QVector<IndexedWord>> beginnings_;
+    QHash<QString, std::int64_t> matches_;
+};
+
 // Works through the words of one query expression.
 class Adviser
 {
@@ -153,8 +192,11 @@ public:
         const bool plain = std::all_of(tokens_.cbegin(), tokens_.cend(), [](const QueryToken &t) {
             return t.kind == QueryToken::Kind::word || t.kind == QueryToken::Kind::star;
         });
-        if (!plain || !fixes_.isEmpty() || counts_.size() < 2 || !advice_.unknown_words.isEmpty())
+        if (!plain || counts_.size() < 2 || !advice_.unknown_words.isEmpty())
             return false;
+        // The corrections listed nothing together (отчёты for отчеты): the typed words' forms
+        // are tried instead.
+        fixes_.clear();
         const QVector<Counted> counted_before = counts_;
         const QVector<IndexedWord> found_before = found_;
         QStringList terms;
@@ -274,12 +316,23 @@ private:
         QString expression;
         std::int64_t notes = -1; // not counted yet
         int start = 0;           // where the word stands in the query
+        QString typed;           // as typed, when shown otherwise
+    };
+
+    // What weighing one word added, to add again where it is typed again.
+    struct Weighed
+    {
+        bool counted = false;
+        Counted count;
+        bool fixed = false;
+        QString replacement;
+        bool unknown = false;
     };
 
     void count(const QueryToken &token, const QString &shown, const QString &expression,
                std::int64_t notes = -1)
     {
-        counts_.push_back(Counted{shown, expression, notes, token.start});
+        counts_.push_back(Counted{shown, expression, notes, token.start, weighing_});
     }
 
     // Whether no word of the notebook begins with folded: one lookup for each distinct word.
@@ -338,10 +391,44 @@ private:
             // A phrase of several words ("10:30") counts as a whole; its words are not
             // corrected one by one.
             const QString phrase = typed(i) + (star ? QStringLiteral("*") : QString());
+            weighing_ = phrase;
             count(token, phrase, phrase);
             return;
         }
         const QString folded = words[0].folded;
+        weighing_ = folded + (star ? QStringLiteral("*") : QString());
+        // A word typed again is weighed as it was the first time, without a lookup.
+        const QPair<QString, int> key{
+            folded, (star ? 1 : 0) | (token.quoted ? 2 : 0) |
+                        (is_operator_in_small_letters(token) && between_words(tokens_, i) ? 4 : 0)};
+        if (const auto seen = weighed_.constFind(key); seen != weighed_.cend()) {
+            if (seen->fixed)
+                fixes_.push_back(Fix{token.start, token.end, seen->replacement});
+            if (seen->counted)
+                counts_.push_back(Counted{seen->count.shown, seen->count.expression,
+                                          seen->count.notes, token.start, seen->count.typed});
+            if (seen->unknown)
+                advice_.unknown_words << folded;
+            return;
+        }
+        const int counts_before = counts_.size();
+        const int fixes_before = fixes_.size();
+        const int unknown_before = advice_.unknown_words.size();
+        weigh_single(i, folded, star);
+        Weighed weighed;
+        weighed.counted = counts_.size() > counts_before;
+        if (weighed.counted)
+            weighed.count = counts_.back();
+        weighed.fixed = fixes_.size() > fixes_before;
+        if (weighed.fixed)
+            weighed.replacement = fixes_.back().replacement;
+        weighed.unknown = advice_.unknown_words.size() > unknown_before;
+        weighed_.insert(key, weighed);
+    }
+
+    void weigh_single(int i, const QString &folded, bool star)
+    {
+        const QueryToken &token = tokens_[i];
         if (!may_look_up()) {
             // Past the budget for corrections a word is still looked up, once however often it
             // is typed, so that what the list says of it is so: no word begins so, or it is
@@ -580,7 +667,7 @@ private:
                     if (word.start >= negation->start)
                         continue;
                     if (advice_.excluded.size() < named_words)
-                        advice_.excluded.push_back(counted(word));
+                        advice_.excluded.push_back(named(word));
                     else
                         more << word.shown;
                 }
@@ -592,12 +679,23 @@ private:
             QStringList more;
             for (Counted &word : counts_) {
                 if (advice_.apart.size() < named_words)
-                    advice_.apart.push_back(counted(word));
+                    advice_.apart.push_back(named(word));
                 else
                     more << word.shown;
             }
             advice_.more_apart = more_than(advice_.apart, more);
         }
+    }
+
+    // A word as the explanation names it; where the notebook writes it otherwise than it was
+    // typed, the status bar says so.
+    IndexedWord named(Counted &word)
+    {
+        if (!word.typed.isEmpty() && word.typed != word.shown &&
+            std::none_of(advice_.respelled.cbegin(), advice_.respelled.cend(),
+                         [&](const Respelling &r) { return r.typed == word.typed; }))
+            advice_.respelled.push_back(Respelling{word.typed, word.shown});
+        return counted(word);
     }
 
     // How many of more are words other than those named: each distinct word counts once.
@@ -619,6 +717,8 @@ private:
     QHash<QString, bool> unchecked_; // words past the budget: whether no word begins so
     QSet<QString> not_looked_up_;    // words past the checks' budget too
     QVector<IndexedWord> found_;     // the notebook's words behind the fixes
+    QHash<QPair<QString, int>, Weighed> weighed_; // each distinct word, weighed once
+    QString weighing_;                            // the word being weighed, as typed
     bool has_words_ = false;
     int lookups_ = 0;
 };
@@ -666,8 +766,9 @@ QString sign_reading(const QString &text)
     return QString();
 }
 
-IndexedWord other_spelling(const QString &text, const QString &matched, Vocabulary &vocabulary)
+IndexedWord other_spelling(const QString &text, const QString &matched, Vocabulary &notebook)
 {
+    RememberedLookups vocabulary(notebook);
     constexpr int most_words = 3;
     const QVector<QueryToken> tokens = search_hits::query_tokens(text);
     const auto starred_at = [&](int i) {
@@ -773,8 +874,9 @@ IndexedWord other_spelling(const QString &text, const QString &matched, Vocabula
     return IndexedWord{};
 }
 
-Advice advise(const QString &text, const QString &matched, Vocabulary &vocabulary)
+Advice advise(const QString &text, const QString &matched, Vocabulary &notebook)
 {
+    RememberedLookups vocabulary(notebook);
     Advice advice = Adviser(matched, vocabulary).run(text);
     if (advice.unfinished_operator.isEmpty() || advice.finished_notes != 0)
         return advice;

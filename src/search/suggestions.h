@@ -36,6 +36,14 @@ public:
     virtual std::int64_t notes_matching(const QString &expression) = 0;
 };
 
+// A word the explanation names otherwise than it was typed: another spelling, form or
+// correction of it.
+struct Respelling
+{
+    QString typed;
+    QString named;
+};
+
 // Everything the empty list says about a search that found nothing.
 struct Advice
 {
@@ -53,6 +61,8 @@ struct Advice
     // count.
     int more_apart = 0;
     int more_excluded = 0;
+    // The words of apart and excluded named otherwise than typed, each once.
+    QVector<Respelling> respelled;
     // Distinct words of a very long text that were not looked up at all.
     int not_looked_up = 0;
     QStringList plain_words;   // the text was searched as these plain words

@@ -1,6 +1,8 @@
 // The status bar's count: see list_status.h.
 #include "list_status.h"
 
+#include <QStringList>
+
 namespace list_status {
 
 QString number(std::int64_t count)
@@ -38,6 +40,15 @@ QString also(const QString &spelling, std::int64_t notes)
 {
     return QStringLiteral("Также: «%1» — ещё %2 %3")
         .arg(spelling, number(notes), noun_for(notes, u"заметка", u"заметки", u"заметок"));
+}
+
+QString written_otherwise(const QVector<suggestions::Respelling> &words)
+{
+    QStringList pairs;
+    for (const suggestions::Respelling &word : words)
+        pairs << QStringLiteral("«%1» вместо «%2»").arg(word.named, word.typed);
+    return pairs.isEmpty() ? QString()
+                           : QStringLiteral("В заметках: ") + pairs.join(QStringLiteral(", "));
 }
 
 QString everything_listed(std::int64_t total)

@@ -2,7 +2,10 @@
 // every note shown after a change while the search field still holds text.
 #pragma once
 
+#include "search/suggestions.h"
+
 #include <QString>
+#include <QVector>
 
 #include <cstdint>
 
@@ -21,6 +24,10 @@ QString count(std::int64_t listed, std::int64_t total, bool searching);
 // «Также: «отчёт» — ещё 3 заметки»: another spelling of a searched word, and the notes it
 // would add to those listed.
 QString also(const QString &spelling, std::int64_t notes);
+
+// «В заметках: «отчёты» вместо «отчеты»»: the words the empty list's explanation names otherwise
+// than they were typed; empty when there are none.
+QString written_otherwise(const QVector<suggestions::Respelling> &words);
 
 // After a change the list shows every note although the search field holds text.
 QString everything_listed(std::int64_t total);

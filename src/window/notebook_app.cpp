@@ -357,7 +357,10 @@ bool NotebookApp::show_search(const QString &query)
     fill_table(std::move(rows));
     shown_query = query;
     list->show_result(query, matched, advice);
-    show_count(!query.isEmpty(), also, suggestions::sign_reading(query));
+    QStringList remarks{list_status::written_otherwise(advice.respelled),
+                        suggestions::sign_reading(query)};
+    remarks.removeAll(QString());
+    show_count(!query.isEmpty(), also, remarks.join(QStringLiteral(". ")));
     return true;
 }
 

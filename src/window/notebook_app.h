@@ -76,7 +76,7 @@ private:
     void add_shortcuts();
     void fill_table(db::NoteRows rows);
     // The status bar's count after a fill: of a search's result, or of every note, with
-    // another spelling that would add notes and how a sign in the search was read.
+    // another spelling that would add notes, and remarks on how the search was read.
     void show_count(bool search_result,
                     const suggestions::IndexedWord &also = suggestions::IndexedWord(),
                     const QString &reading = QString());
