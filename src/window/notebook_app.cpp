@@ -4,6 +4,7 @@
 #include "announcer.h"
 #include "change_texts.h"
 #include "failure_text.h"
+#include "list_accessible.h"
 #include "list_place.h"
 #include "list_status.h"
 #include "memory_room.h"
@@ -84,6 +85,8 @@ private:
 NotebookApp::NotebookApp(const QString &database_path, QWidget *parent)
     : QMainWindow(parent), database_path(database_path)
 {
+    // Before anything asks how the list looks to a screen reader.
+    list_accessible::install();
     setWindowTitle(QStringLiteral("Записная книжка"));
     setGeometry(100, 100, 800, 600);
     // Where 800 by 600 at (100, 100) does not fit the screen at its scale, the window opens
