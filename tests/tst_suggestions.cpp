@@ -303,6 +303,7 @@ void TestSuggestions::every_suggestion_lists_what_it_promises()
     };
     int suggested = 0;
     int also_offered = 0;
+    int explained = 0;
     for (int round = 0; round < 6; ++round) {
         test::TempNotebook generated;
         auto conn = db::open_notebook(generated.path());
@@ -372,8 +373,22 @@ void TestSuggestions::every_suggestion_lists_what_it_promises()
                 continue;
             }
             const suggestions::Advice advice = search_advice::for_search(*conn, query, matched);
-            if (advice.suggestion.isEmpty())
+            if (advice.suggestion.isEmpty()) {
+                // Each word the explanation names with its notes lists exactly that many, and a
+                // word named otherwise than typed is said to be.
+                for (const suggestions::IndexedWord &named : advice.apart + advice.excluded) {
+                    if (named.word.contains(QStringLiteral(" или ")))
+                        continue;
+                    ++explained;
+                    QCOMPARE(qint64(db::find_notes(*conn, named.word).size()), qint64(named.notes));
+                    const bool typed = query.toLower().split(' ').contains(named.word);
+                    const bool said = std::any_of(
+                        advice.respelled.cbegin(), advice.respelled.cend(),
+                        [&](const suggestions::Respelling &r) { return r.named == named.word; });
+                    QVERIFY2(typed || said, qPrintable(query + " → " + named.word));
+                }
                 continue;
+            }
             ++suggested;
             QVERIFY2(advice.suggestion != query && advice.suggestion != matched, qPrintable(query));
             QString applied;
@@ -386,6 +401,7 @@ void TestSuggestions::every_suggestion_lists_what_it_promises()
     // The generator must reach the suggestions at all.
     QVERIFY2(suggested > 50, qPrintable(QString::number(suggested)));
     QVERIFY2(also_offered > 20, qPrintable(QString::number(also_offered)));
+    QVERIFY2(explained > 20, qPrintable(QString::number(explained)));
 }
 
 void TestSuggestions::lookups_are_bounded_for_any_text_data()
