@@ -14,13 +14,12 @@ QString name_of(const QVariant &accessible, const QVariant &display)
     return name.isEmpty() ? display.toString() : name;
 }
 
-// One cell of the list: it follows its note when rows come and go.
-class ListCell : public QAccessibleInterface, public QAccessibleTableCellInterface
+// A part of the list without an object or children of its own: a cell, a header, the corner.
+class ListPart : public QAccessibleInterface
 {
 public:
-    ListCell(QTableView *view, const QModelIndex &index) : view_(view), index_(index) {}
+    explicit ListPart(QTableView *view) : view_(view) {}
 
-    bool isValid() const override { return view_ && view_->model() && index_.isValid(); }
     QObject *object() const override { return nullptr; }
     QWindow *window() const override { return parent()->window(); }
     QAccessibleInterface *childAt(int, int) const override { return nullptr; }
@@ -31,6 +30,19 @@ public:
     QAccessibleInterface *child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    void setText(QAccessible::Text, const QString &) override {}
+
+protected:
+    QPointer<QTableView> view_;
+};
+
+// One cell of the list: it follows its note when rows come and go.
+class ListCell : public ListPart, public QAccessibleTableCellInterface
+{
+public:
+    ListCell(QTableView *view, const QModelIndex &index) : ListPart(view), index_(index) {}
+
+    bool isValid() const override { return view_ && view_->model() && index_.isValid(); }
     QAccessible::Role role() const override { return QAccessible::Cell; }
 
     QString text(QAccessible::Text t) const override
@@ -43,7 +55,6 @@ public:
             return index_.data(Qt::AccessibleDescriptionRole).toString();
         return QString();
     }
-    void setText(QAccessible::Text, const QString &) override {}
 
     QRect rect() const override
     {
@@ -111,16 +122,15 @@ private:
         return header ? QList<QAccessibleInterface *>{header} : QList<QAccessibleInterface *>{};
     }
 
-    QPointer<QTableView> view_;
     QPersistentModelIndex index_;
 };
 
 // A column's header, or a row's, which the table shows at its side.
-class ListHeader : public QAccessibleInterface
+class ListHeader : public ListPart
 {
 public:
     ListHeader(QTableView *view, int section, Qt::Orientation orientation)
-        : view_(view), section_(section), orientation_(orientation)
+        : ListPart(view), section_(section), orientation_(orientation)
     {}
 
     int section() const { return section_; }
@@ -146,16 +156,6 @@ public:
                                                             : view_->model()->rowCount();
         return section_ >= 0 && section_ < sections;
     }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return parent()->window(); }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface *parent() const override
-    {
-        return QAccessible::queryAccessibleInterface(view_);
-    }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
     QAccessible::Role role() const override
     {
         return orientation_ == Qt::Horizontal ? QAccessible::ColumnHeader : QAccessible::RowHeader;
@@ -170,7 +170,6 @@ public:
         return name_of(model->headerData(section_, orientation_, Qt::AccessibleTextRole),
                        model->headerData(section_, orientation_, Qt::DisplayRole));
     }
-    void setText(QAccessible::Text, const QString &) override {}
 
     QRect rect() const override
     {
@@ -187,36 +186,21 @@ public:
     }
 
 private:
-    QPointer<QTableView> view_;
     int section_;
     Qt::Orientation orientation_;
 };
 
 // The button where the headers meet, which selects every row.
-class ListCorner : public QAccessibleInterface
+class ListCorner : public ListPart
 {
 public:
-    explicit ListCorner(QTableView *view) : view_(view) {}
+    using ListPart::ListPart;
 
     bool isValid() const override { return view_; }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return parent()->window(); }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface *parent() const override
-    {
-        return QAccessible::queryAccessibleInterface(view_);
-    }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
     QAccessible::Role role() const override { return QAccessible::Pane; }
     QAccessible::State state() const override { return {}; }
     QString text(QAccessible::Text) const override { return QString(); }
-    void setText(QAccessible::Text, const QString &) override {}
     QRect rect() const override { return QRect(); }
-
-private:
-    QPointer<QTableView> view_;
 };
 
 QAccessibleInterface *make_interface(const QString &classname, QObject *object)

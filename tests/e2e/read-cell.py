@@ -9,40 +9,11 @@ import os
 import sys
 import time
 
-import gi
-
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, GLib  # noqa: E402
+from atspi_tree import Atspi, note_list
+from gi.repository import GLib
 
 signal_file = sys.argv[1]
-
-
-def find(node, role, name, depth=0):
-    if node is None or depth > 15:
-        return None
-    if node.get_role() == role and node.get_name() == name:
-        return node
-    for i in range(node.get_child_count()):
-        found = find(node.get_child_at_index(i), role, name, depth + 1)
-        if found is not None:
-            return found
-    return None
-
-
-def application(name):
-    desktop = Atspi.get_desktop(0)
-    for _ in range(300):
-        for i in range(desktop.get_child_count()):
-            app = desktop.get_child_at_index(i)
-            if app is not None and app.get_name() == name:
-                return app
-        time.sleep(0.1)
-    sys.exit("read-cell: no application named " + name)
-
-
-table = find(application("notes"), Atspi.Role.TABLE, "Список заметок")
-if table is None:
-    sys.exit("read-cell: no list named Список заметок")
+table = note_list("read-cell")
 cell = Atspi.Table.get_accessible_at(table, 0, 0)
 before = cell.get_name()
 
