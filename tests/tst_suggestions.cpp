@@ -587,6 +587,10 @@ void TestSuggestions::offers_other_forms_and_spellings_data()
     QTest::newRow("the stem in both spellings")
         << QStringList{"отчет за май", "отчёт готов", "отчёты сданы"} << "отчетов"
         << "(отчет* OR отчёт*)" << 3;
+    // Of the other spelling and the stem's forms, the offer that lists the most.
+    QTest::newRow("the form listing the most")
+        << QStringList{"отчёты сданы", "отчет за май", "отчёт готов", "отчетов нет"} << "отчеты"
+        << "(отчет* OR отчёт*)" << 4;
     // Words in notes, but never together, are together through a form.
     QTest::newRow("words together through a form")
         << QStringList{"отчетов за май пока нет", "отчет готов", "май", "за углом"}
@@ -656,6 +660,13 @@ void TestSuggestions::status_bar_names_the_other_spelling_data()
     // What the query holds already, even under NOT, is never offered.
     QTest::newRow("both spellings joined by OR") << hedgehogs << "ежик OR ёжик"
                                                  << "Найдено: 4 из 4";
+    QTest::newRow("both spellings, the second with ё") << reports << "отчет OR отчёт"
+                                                       << "Найдено: 3 из 4";
+    QTest::newRow("a form, its stem adding the rest")
+        << QStringList{"встречами доволен", "встреча в 10", "встречи по средам", "встречу",
+                       "молоко"}
+        << "встречами"
+        << "Найдено: 1 из 5. Также: «встреч*» — ещё 3 заметки";
     QTest::newRow("the other spelling excluded") << hedgehogs << "ежик NOT ёжик"
                                                  << "Найдено: 1 из 4";
     QTest::newRow("both spellings, both wanted") << hedgehogs << "ёжик ежик"

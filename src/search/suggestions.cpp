@@ -487,6 +487,10 @@ private:
         }
         if (best.notes == 0)
             return false;
+        // The stem's forms may list more than the other spelling alone: «отчеты» is «отчёты» in
+        // one note, and (отчет* OR отчёт*) in four.
+        if (!star && stem_lists_more(folded, best.notes))
+            return fix_by_stem(token, folded);
         fixes_.push_back(Fix{token.start, token.end, written(best.word, token.quoted, false)});
         if (star) {
             count(token, best.word + QLatin1Char('*'), written(best.word, true, true));
@@ -498,26 +502,52 @@ private:
         return true;
     }
 
-    // The word's stem by the stemmer of its language, as a prefix, in each spelling the
-    // notebook has: "встречами" finds every form as "встреч*", "отчетов" as
-    // "(отчет* OR отчёт*)".
-    bool fix_by_stem(const QueryToken &token, const QString &folded)
+    // The spellings of the word's stem that begin words of the notebook, and those words.
+    QStringList stem_spellings(const QString &folded, QVector<IndexedWord> *begun = nullptr)
     {
         const QString stem = word_forms::stem(folded);
         if (stem.size() < shortest_beginning)
-            return false;
+            return {};
         const QStringList spellings = QStringList{stem} + word_forms::yo_spellings(stem);
         if (!may_look_up(spellings.size()))
-            return false;
+            return {};
         QStringList present;
-        QVector<IndexedWord> begun;
         for (const QString &spelling : spellings) {
             const QVector<IndexedWord> words = begun_by(spelling);
             if (words.isEmpty())
                 continue;
             present << spelling;
-            begun += words;
+            if (begun)
+                *begun += words;
         }
+        return present;
+    }
+
+    static QString any_of_beginnings(const QStringList &spellings)
+    {
+        QStringList quoted_forms;
+        for (const QString &spelling : spellings)
+            quoted_forms << written(spelling, true, true);
+        return quoted_forms.size() == 1
+                   ? quoted_forms.front()
+                   : QStringLiteral("(%1)").arg(quoted_forms.join(QStringLiteral(" OR ")));
+    }
+
+    // Whether the stem's forms list more notes than notes.
+    bool stem_lists_more(const QString &folded, std::int64_t notes)
+    {
+        const QStringList present = stem_spellings(folded);
+        return !present.isEmpty() && may_look_up() &&
+               vocabulary_.notes_matching(any_of_beginnings(present)) > notes;
+    }
+
+    // The word's stem by the stemmer of its language, as a prefix, in each spelling the
+    // notebook has: "встречами" finds every form as "встреч*", "отчетов" as
+    // "(отчет* OR отчёт*)".
+    bool fix_by_stem(const QueryToken &token, const QString &folded)
+    {
+        QVector<IndexedWord> begun;
+        const QStringList present = stem_spellings(folded, &begun);
         if (present.isEmpty())
             return false;
         QStringList written_forms;
@@ -531,13 +561,7 @@ private:
                 ? written_forms.front()
                 : QStringLiteral("(%1)").arg(written_forms.join(QStringLiteral(" OR ")));
         fixes_.push_back(Fix{token.start, token.end, replacement});
-        QStringList quoted_forms;
-        for (const QString &spelling : present)
-            quoted_forms << written(spelling, true, true);
-        count(token, shown_forms.join(QStringLiteral(" или ")),
-              quoted_forms.size() == 1
-                  ? quoted_forms.front()
-                  : QStringLiteral("(%1)").arg(quoted_forms.join(QStringLiteral(" OR "))));
+        count(token, shown_forms.join(QStringLiteral(" или ")), any_of_beginnings(present));
         found_ += begun;
         return true;
     }
