@@ -21,11 +21,15 @@ public:
     explicit ListPart(QTableView *view) : view_(view) {}
 
     QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return parent()->window(); }
+    QWindow *window() const override
+    {
+        const QAccessibleInterface *list = parent();
+        return list ? list->window() : nullptr;
+    }
     QAccessibleInterface *childAt(int, int) const override { return nullptr; }
     QAccessibleInterface *parent() const override
     {
-        return QAccessible::queryAccessibleInterface(view_);
+        return view_ ? QAccessible::queryAccessibleInterface(view_) : nullptr;
     }
     QAccessibleInterface *child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
@@ -109,10 +113,7 @@ public:
     int rowIndex() const override { return index_.row(); }
     int columnExtent() const override { return 1; }
     int rowExtent() const override { return 1; }
-    QAccessibleInterface *table() const override
-    {
-        return QAccessible::queryAccessibleInterface(view_);
-    }
+    QAccessibleInterface *table() const override { return parent(); }
 
 private:
     QList<QAccessibleInterface *> headers(Qt::Orientation orientation, int section) const
