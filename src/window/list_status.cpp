@@ -51,6 +51,13 @@ QString written_otherwise(const QVector<suggestions::Respelling> &words)
                            : QStringLiteral("В заметках: ") + pairs.join(QStringLiteral(", "));
 }
 
+QString how_read(const QString &query, const suggestions::Advice &advice)
+{
+    QStringList remarks{written_otherwise(advice.respelled), suggestions::sign_reading(query)};
+    remarks.removeAll(QString());
+    return remarks.join(QStringLiteral(". "));
+}
+
 QString everything_listed(std::int64_t total)
 {
     return QStringLiteral("Все заметки: %1. Поиск — при вводе").arg(number(total));

@@ -29,6 +29,10 @@ QString also(const QString &spelling, std::int64_t notes);
 // than they were typed; empty when there are none.
 QString written_otherwise(const QVector<suggestions::Respelling> &words);
 
+// How a search was read, beside its count: the words named otherwise than typed, and the signs
+// the index reads as spaces; empty when there is nothing to say.
+QString how_read(const QString &query, const suggestions::Advice &advice);
+
 // After a change the list shows every note although the search field holds text.
 QString everything_listed(std::int64_t total);
 

@@ -360,10 +360,7 @@ bool NotebookApp::show_search(const QString &query)
     fill_table(std::move(rows));
     shown_query = query;
     list->show_result(query, matched, advice);
-    QStringList remarks{list_status::written_otherwise(advice.respelled),
-                        suggestions::sign_reading(query)};
-    remarks.removeAll(QString());
-    show_count(!query.isEmpty(), also, remarks.join(QStringLiteral(". ")));
+    show_count(!query.isEmpty(), also, list_status::how_read(query, advice));
     return true;
 }
 
