@@ -116,9 +116,13 @@ void TestStatusLine::message_and_count_fit_data()
     QTest::addColumn<QString>("count");
 
     const QStringList messages = command_messages();
+    suggestions::Advice respelled;
+    respelled.respelled = {{"отчеты", "отчёты"}, {"малоко", "молоко"}};
     const QStringList counts = {
         list_status::count(55620, 100000, true), list_status::everything_listed(100000),
-        list_status::count(55620, 100000, true) + ". " + list_status::also("отчёт", 21025)};
+        list_status::count(55620, 100000, true) + ". " + list_status::also("отчёт", 21025),
+        list_status::count(0, 100000, true) + ". " +
+            list_status::how_read("отчеты малоко", respelled)};
     for (const int point_size : {0, 12}) {
         for (const int width : {800, 500}) {
             for (int m = 0; m < messages.size(); ++m) {
@@ -237,6 +241,12 @@ void TestStatusLine::every_text_whole_at_the_default_size_data()
         << QString()
         << list_status::count(55620, 100000, true) + ". " +
                suggestions::sign_reading("молоко -кефирчик");
+    suggestions::Advice respelled;
+    respelled.respelled = {{"отчеты", "отчёты"}, {"малоко", "молоко"}};
+    QTest::newRow("search, words named as the notes write them")
+        << QString()
+        << list_status::count(0, 100000, true) + ". " +
+               list_status::how_read("отчеты малоко", respelled);
     QTest::newRow("caught up, a search")
         << change_texts::list_caught_up()
         << list_status::count(55620, 100000, true) + ". " + list_status::also("отчёт", 21025);

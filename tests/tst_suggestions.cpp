@@ -697,7 +697,10 @@ void TestSuggestions::status_bar_names_the_other_spelling_data()
         << "Найдено: 0 из 3. В заметках: «отчёты» вместо «отчеты»";
     QTest::newRow("apart, a typo and a spelling")
         << QStringList{"ёжик в тумане", "молоко", "за углом"} << "ежик малоко"
-        << "Найдено: 0 из 3. В заметках: «ёжик» вместо «ежик», «молоко» вместо «малоко»";
+        << "Найдено: 0 из 3. В заметках: «ёжик» вместо «ежик» и ещё 1";
+    QTest::newRow("a sign is said before a spelling")
+        << QStringList{"отчёты сданы", "за углом", "май"} << "отчеты -май"
+        << "Найдено: 0 из 3. «-май» ищет «май»; без него: NOT май";
     QTest::newRow("apart as typed") << QStringList{"ёжик в тумане", "за углом"} << "ёжик за"
                                     << "Найдено: 0 из 2";
     // Signs that look like operators and are none: said how they were read, found or not.

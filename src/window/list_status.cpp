@@ -1,8 +1,6 @@
 // The status bar's count: see list_status.h.
 #include "list_status.h"
 
-#include <QStringList>
-
 namespace list_status {
 
 QString number(std::int64_t count)
@@ -44,18 +42,23 @@ QString also(const QString &spelling, std::int64_t notes)
 
 QString written_otherwise(const QVector<suggestions::Respelling> &words)
 {
-    QStringList pairs;
-    for (const suggestions::Respelling &word : words)
-        pairs << QStringLiteral("«%1» вместо «%2»").arg(word.named, word.typed);
-    return pairs.isEmpty() ? QString()
-                           : QStringLiteral("В заметках: ") + pairs.join(QStringLiteral(", "));
+    if (words.isEmpty())
+        return QString();
+    // One word named, so that the count stays whole at the window's width; the list names them
+    // all as the notes write them.
+    QString said = QStringLiteral("В заметках: «%1» вместо «%2»")
+                       .arg(words.front().named, words.front().typed);
+    if (words.size() > 1)
+        said += QStringLiteral(" и ещё %1").arg(number(words.size() - 1));
+    return said;
 }
 
 QString how_read(const QString &query, const suggestions::Advice &advice)
 {
-    QStringList remarks{written_otherwise(advice.respelled), suggestions::sign_reading(query)};
-    remarks.removeAll(QString());
-    return remarks.join(QStringLiteral(". "));
+    // A sign read as a space changes what the search is; it is said before, and instead of,
+    // the words the explanation writes otherwise.
+    const QString signs = suggestions::sign_reading(query);
+    return signs.isEmpty() ? written_otherwise(advice.respelled) : signs;
 }
 
 QString everything_listed(std::int64_t total)

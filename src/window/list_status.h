@@ -25,12 +25,12 @@ QString count(std::int64_t listed, std::int64_t total, bool searching);
 // would add to those listed.
 QString also(const QString &spelling, std::int64_t notes);
 
-// «В заметках: «отчёты» вместо «отчеты»»: the words the empty list's explanation names otherwise
-// than they were typed; empty when there are none.
+// «В заметках: «отчёты» вместо «отчеты»» (and «и ещё N» for more): the first word the empty
+// list's explanation names otherwise than it was typed; empty when there is none.
 QString written_otherwise(const QVector<suggestions::Respelling> &words);
 
-// How a search was read, beside its count: the words named otherwise than typed, and the signs
-// the index reads as spaces; empty when there is nothing to say.
+// How a search was read, beside its count: the signs the index reads as spaces, or else the
+// words named otherwise than typed; empty when there is nothing to say.
 QString how_read(const QString &query, const suggestions::Advice &advice);
 
 // After a change the list shows every note although the search field holds text.

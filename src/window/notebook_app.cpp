@@ -376,7 +376,7 @@ void NotebookApp::show_count(bool search_result, const suggestions::IndexedWord 
                                      : list_status::count(listed, total_notes, search_result);
     if (!also.word.isEmpty())
         count += QStringLiteral(". ") + list_status::also(also.word, also.notes);
-    // A sign the index reads as a space, whatever was found.
+    // How the search was read, whatever was found.
     if (!reading.isEmpty())
         count += QStringLiteral(". ") + reading;
     status->set_count(count);
