@@ -32,10 +32,8 @@ QString quoted_list(const QStringList &words)
     QStringList quoted_words;
     for (const QString &word : words.mid(0, listed_words))
         quoted_words << quoted(word);
-    QString line = quoted_words.join(QStringLiteral(", "));
-    if (words.size() > listed_words)
-        line += QStringLiteral(" и ещё %1").arg(list_status::number(words.size() - listed_words));
-    return line;
+    return quoted_words.join(QStringLiteral(", ")) +
+           list_status::and_more(words.size() - listed_words);
 }
 
 // What the empty list says about a query still being typed.
@@ -57,10 +55,7 @@ QString counted_list(const QVector<suggestions::IndexedWord> &words, int more)
     QStringList parts;
     for (const suggestions::IndexedWord &word : words)
         parts << QStringLiteral("%1 — %2").arg(quoted(word.word), list_status::number(word.notes));
-    QString line = parts.join(QStringLiteral(", "));
-    if (more > 0)
-        line += QStringLiteral(" и ещё %1").arg(list_status::number(more));
-    return line;
+    return parts.join(QStringLiteral(", ")) + list_status::and_more(more);
 }
 
 QString suggestion_line(const suggestions::Advice &advice)

@@ -23,6 +23,11 @@ QString count(std::int64_t listed, std::int64_t total, bool searching)
     return QStringLiteral("Найдено: %1 из %2").arg(number(listed), number(total));
 }
 
+QString and_more(std::int64_t count)
+{
+    return count > 0 ? QStringLiteral(" и ещё %1").arg(number(count)) : QString();
+}
+
 QString noun_for(std::int64_t count, const char16_t *one, const char16_t *few, const char16_t *many)
 {
     const std::int64_t tens = count % 100;
@@ -46,11 +51,9 @@ QString written_otherwise(const QVector<suggestions::Respelling> &words)
         return QString();
     // One word named, so that the count stays whole at the window's width; the list names them
     // all as the notes write them.
-    QString said = QStringLiteral("В заметках: «%1» вместо «%2»")
-                       .arg(words.front().named, words.front().typed);
-    if (words.size() > 1)
-        said += QStringLiteral(" и ещё %1").arg(number(words.size() - 1));
-    return said;
+    const QString said = QStringLiteral("В заметках: «%1» вместо «%2»")
+                             .arg(words.front().named, words.front().typed);
+    return said + and_more(words.size() - 1);
 }
 
 QString how_read(const QString &query, const suggestions::Advice &advice)

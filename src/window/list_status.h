@@ -14,6 +14,9 @@ namespace list_status {
 // count with its thousands apart ("55 478"), in ASCII digits whatever the locale.
 QString number(std::int64_t count);
 
+// " и ещё 3" after the words a text names, for count more; empty when there are none.
+QString and_more(std::int64_t count);
+
 // The form of a Russian noun for count: one (1, 21, …), few (2–4, 22–24, …) or many (5–20, …).
 QString noun_for(std::int64_t count, const char16_t *one, const char16_t *few,
                  const char16_t *many);
