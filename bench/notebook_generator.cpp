@@ -2,7 +2,7 @@
 #include "notebook_generator.h"
 
 #include "database/notebook_db.h"
-#include "window/note_text.h"
+#include "notebook/note_text.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,10 +8,10 @@
 #include "database/notebook_db.h"
 #include "database/utf8_text.h"
 #include "heap_stats.h"
+#include "notebook/notebook_vocabulary.h"
 #include "notebook_generator.h"
 #include "window/allocator.h"
 #include "window/notebook_app.h"
-#include "window/search_advice.h"
 
 #include <QApplication>
 #include <QFile>
@@ -150,7 +150,7 @@ void suggest(benchmark::State &state, const QString &path, const QString &text)
     auto conn = db::open_notebook(path);
     suggestions::Advice advice;
     for (auto _ : state)
-        advice = search_advice::for_search(*conn, text, text);
+        advice = notebook_vocabulary::for_search(*conn, text, text);
     state.counters["suggested_notes"] = static_cast<double>(advice.suggestion_notes);
 }
 
@@ -160,7 +160,7 @@ void other_spelling(benchmark::State &state, const QString &path, const QString 
     auto conn = db::open_notebook(path);
     suggestions::IndexedWord also;
     for (auto _ : state)
-        also = search_advice::other_spelling(*conn, text, text);
+        also = notebook_vocabulary::other_spelling(*conn, text, text);
     state.counters["also_notes"] = static_cast<double>(also.notes);
 }
 

@@ -7,7 +7,7 @@
 // Lines: "add SLOT ID", "edit SLOT ID", "remove SLOT ID"; "error MESSAGE" ends the run with
 // status 2.
 #include "database/notebook_db.h"
-#include "window/note_text.h"
+#include "notebook/note_text.h"
 #include "writer_plan.h"
 
 #include <QCoreApplication>

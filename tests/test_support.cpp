@@ -1,4 +1,4 @@
-// Test helpers: see test_support.h.
+// The window suites' helpers: see test_support.h.
 #include "test_support.h"
 
 #include "window/notebook_app.h"
@@ -14,41 +14,6 @@
 #include <QTextEdit>
 
 namespace test {
-
-TempNotebook::TempNotebook() : path_(dir_.filePath(QStringLiteral("notebook.db"))) {}
-
-namespace {
-
-QStringList strings(db::Connection &conn, const char *sql)
-{
-    db::Statement statement(conn, sql, false);
-    QStringList result;
-    while (statement.step())
-        result << statement.column_text(0);
-    return result;
-}
-
-} // namespace
-
-QStringList schema_objects(db::Connection &conn)
-{
-    return strings(conn, "SELECT type || ' ' || name FROM sqlite_master ORDER BY type, name");
-}
-
-QStringList stored_notes(db::Connection &conn)
-{
-    return strings(conn, "SELECT id || '|' || date || '|' || note FROM notes ORDER BY id");
-}
-
-QString fts_integrity_problem(db::Connection &conn)
-{
-    try {
-        conn.execute("INSERT INTO notes_fts(notes_fts, rank) VALUES ('integrity-check', 1)");
-    } catch (const db::Error &error) {
-        return error.message();
-    }
-    return {};
-}
 
 QTableWidget *table_of(const QWidget &window)
 {
@@ -82,9 +47,7 @@ std::unique_ptr<NotebookApp> shown_window(const QString &path)
 
 void add_notes(NotebookApp &window, const QStringList &texts)
 {
-    for (int i = 0; i < texts.size(); ++i)
-        db::insert_note(window.connection(),
-                        QString("2026-01-01 10:00:%1").arg(i, 2, 10, QChar('0')), texts[i]);
+    store_notes(window.connection(), texts);
     window.load_notes();
 }
 
@@ -96,18 +59,6 @@ QStringList column_texts(const QTableWidget *table, int column)
         texts << (item ? item->text() : QStringLiteral("<none>"));
     }
     return texts;
-}
-
-QString marked(const QString &text, const QVector<search_hits::Span> &spans)
-{
-    QString out;
-    int at = 0;
-    for (const search_hits::Span &span : spans) {
-        out += text.mid(at, span.start - at) + QLatin1Char('[') +
-               text.mid(span.start, span.end - span.start) + QLatin1Char(']');
-        at = span.end;
-    }
-    return out + text.mid(at);
 }
 
 void type_text(QWidget *widget, const QString &text)
@@ -144,13 +95,6 @@ WaitWatcher::WaitWatcher(NotebookApp &window)
 WaitWatcher::~WaitWatcher()
 {
     window_.connection().set_wait_observer(original_);
-}
-
-QString lock_reason(const QString &engine_text)
-{
-    return QStringLiteral("Записную книжку занимает другая программа: файл не освободился за 5 "
-                          "секунд (%1).")
-        .arg(engine_text);
 }
 
 ModalAnswerer::ModalAnswerer()
@@ -259,6 +203,20 @@ ModalAnswerer::Action ModalAnswerer::reject()
         else
             modal->close();
     };
+}
+
+bool WindowSuite::open_window(const QStringList &notes)
+{
+    notebook = std::make_unique<TempNotebook>();
+    window = shown_window(notebook->path());
+    add_notes(*window, notes);
+    return QTest::qWaitForWindowActive(window.get());
+}
+
+void WindowSuite::close_window()
+{
+    window.reset();
+    notebook.reset();
 }
 
 } // namespace test

@@ -1,14 +1,12 @@
-// Helpers shared by the tests: temporary notebooks, direct reads of a notebook file and a
-// deterministic answerer for the window's modal dialogs.
+// Helpers of the window suites: the window's controls, typing, a deterministic answerer for
+// its modal dialogs, and the window every suite starts from.
 #pragma once
 
-#include "database/notebook_db.h"
-#include "search/search_hits.h"
+#include "test_notebook.h"
 
 #include <QMessageBox>
 #include <QObject>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <deque>
@@ -21,29 +19,6 @@ class QTableWidget;
 class QTextEdit;
 
 namespace test {
-
-// A fresh directory for one test's notebook.db.
-class TempNotebook
-{
-public:
-    TempNotebook();
-    QString path() const { return path_; }
-    QString dir() const { return dir_.path(); }
-
-private:
-    QTemporaryDir dir_;
-    QString path_;
-};
-
-// The schema objects of a notebook file: "type name" per object, sorted.
-QStringList schema_objects(db::Connection &conn);
-
-// Every note straight from the table, in id order, as "id|date|note".
-QStringList stored_notes(db::Connection &conn);
-
-// Runs FTS5's integrity check against the content table, which also finds stale entries.
-// Returns the engine's message, or an empty string when the index is sound.
-QString fts_integrity_problem(db::Connection &conn);
 
 // The window's controls, found by the object names NotebookApp gives them.
 QTableWidget *table_of(const QWidget &window);
@@ -61,9 +36,6 @@ void add_notes(NotebookApp &window, const QStringList &texts);
 
 // The table's column as texts, top to bottom.
 QStringList column_texts(const QTableWidget *table, int column);
-
-// text with each span drawn as [ and ], to compare marks at a glance.
-QString marked(const QString &text, const QVector<search_hits::Span> &spans);
 
 // Types text into widget with one key event per character, Cyrillic included (QTest::keyClicks
 // only knows ASCII).
@@ -88,8 +60,19 @@ private:
     db::Connection::WaitObserver original_;
 };
 
-// The reason a failure box gives for another program's lock.
-QString lock_reason(const QString &engine_text = QStringLiteral("database is locked"));
+// The window every window suite starts from: on a new notebook of notes, shown and active.
+// A suite derives from it beside QObject and opens the window in its init(); cleanup() closes
+// it, so that no test sees another's notebook.
+class WindowSuite
+{
+protected:
+    // False when the window did not become the active window.
+    bool open_window(const QStringList &notes);
+    void close_window();
+
+    std::unique_ptr<TempNotebook> notebook;
+    std::unique_ptr<NotebookApp> window;
+};
 
 // What a modal dialog showed when it was answered.
 struct SeenDialog

@@ -1,7 +1,7 @@
 // The window's commands: adding, clearing, editing and deleting notes, their warnings, and
 // writes that fail without losing anything.
+#include "notebook/note_text.h"
 #include "test_support.h"
-#include "window/note_text.h"
 #include "window/notebook_app.h"
 
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 // The notebook file: its schema, the note statements and the full-text index that follows them.
 #include "database/notebook_db.h"
-#include "test_support.h"
+#include "test_notebook.h"
 
 #include <QFile>
 #include <QTest>

@@ -1,6 +1,6 @@
 // Focus that shows at a glance: a button reached by keyboard gets a frame that the plain style
 // does not draw, and a list's selection is drawn differently with and without the focus.
-#include "window/focus_style.h"
+#include "window/style/focus_style.h"
 
 #include <QApplication>
 #include <QLineEdit>

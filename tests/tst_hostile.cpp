@@ -2,10 +2,10 @@
 // disk, notes of megabytes, queries of thousands of words, error texts in markup. The window
 // must answer, store nothing it should not, and lose nothing typed.
 #include "database/temp_space.h"
+#include "notebook/count_texts.h"
 #include "test_support.h"
-#include "window/hit_delegate.h"
-#include "window/list_status.h"
-#include "window/note_list.h"
+#include "window/list/hit_delegate.h"
+#include "window/list/note_list.h"
 #include "window/notebook_app.h"
 
 #include <QApplication>
@@ -428,7 +428,7 @@ void TestHostile::huge_note_is_searched_painted_and_shown()
     const QString tooltip = NoteList::tooltip_text(huge);
     QVERIFY(tooltip.size() < 20000);
     QVERIFY2(
-        tooltip.contains(QString("… ещё %1 символов").arg(list_status::number(huge.size() - 2000))),
+        tooltip.contains(QString("… ещё %1 символов").arg(count_texts::number(huge.size() - 2000))),
         qPrintable(tooltip.right(100)));
     const QRect cell = table()->visualRect(index);
     QHelpEvent event(QEvent::ToolTip, cell.center(),

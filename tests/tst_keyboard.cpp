@@ -13,7 +13,7 @@
 
 using test::ModalAnswerer;
 
-class TestKeyboard : public QObject
+class TestKeyboard : public QObject, test::WindowSuite
 {
     Q_OBJECT
 
@@ -39,25 +39,16 @@ private:
     QTableWidget *table() const { return test::table_of(*window); }
     QTextEdit *note_input() const { return test::note_input_of(*window); }
     QLineEdit *search() const { return test::search_input_of(*window); }
-
-    std::unique_ptr<test::TempNotebook> notebook;
-    std::unique_ptr<NotebookApp> window;
 };
 
 void TestKeyboard::init()
 {
-    notebook = std::make_unique<test::TempNotebook>();
-    window = std::make_unique<NotebookApp>(notebook->path());
-    test::add_notes(*window, {"первая", "вторая"});
-    window->show();
-    QApplication::setActiveWindow(window.get());
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(open_window({"первая", "вторая"}));
 }
 
 void TestKeyboard::cleanup()
 {
-    window.reset();
-    notebook.reset();
+    close_window();
 }
 
 void TestKeyboard::accessible_names_data()

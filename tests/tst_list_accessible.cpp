@@ -3,7 +3,7 @@
 // as the list changes. Offscreen, no screen reader listens and the view sends no events: the
 // events' path is in tests/e2e (run-a11y, run-screen-reader).
 #include "test_support.h"
-#include "window/list_accessible.h"
+#include "window/list/list_accessible.h"
 #include "window/notebook_app.h"
 
 #include <QAccessible>
@@ -12,7 +12,7 @@
 #include <QTableWidget>
 #include <QTest>
 
-class TestListAccessible : public QObject
+class TestListAccessible : public QObject, test::WindowSuite
 {
     Q_OBJECT
 
@@ -47,23 +47,16 @@ private:
             }
         }
     }
-
-    std::unique_ptr<test::TempNotebook> notebook;
-    std::unique_ptr<NotebookApp> window;
 };
 
 void TestListAccessible::init()
 {
-    notebook = std::make_unique<test::TempNotebook>();
-    window = test::shown_window(notebook->path());
-    test::add_notes(*window, {"купить молоко", "позвонить маме", "третья"});
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(open_window({"купить молоко", "позвонить маме", "третья"}));
 }
 
 void TestListAccessible::cleanup()
 {
-    window.reset();
-    notebook.reset();
+    close_window();
 }
 
 void TestListAccessible::only_the_focus_reports_focus()

@@ -2,7 +2,7 @@
 // wait told to its observer once, its limit kept on the clock, a lock met inside FTS5 known as a
 // lock, and each kind of failure given its cause, all through the real engine.
 #include "database/notebook_db.h"
-#include "test_support.h"
+#include "test_notebook.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,10 +1,10 @@
 // The note list as a user reads and moves through it: tooltips for cut cells, the edit prompt's
 // room, the delete question naming its note, where a new result is shown from, the keyboard in
 // and out of the list, and the row's context menu. Real events throughout.
+#include "notebook/count_texts.h"
 #include "test_support.h"
-#include "window/hit_delegate.h"
-#include "window/list_status.h"
-#include "window/note_list.h"
+#include "window/list/hit_delegate.h"
+#include "window/list/note_list.h"
 #include "window/notebook_app.h"
 
 #include <QApplication>
@@ -690,7 +690,7 @@ void TestNoteList::counts_group_their_thousands()
     QFETCH(QString, text);
     // ASCII digits whatever the locale.
     QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));
-    const QString grouped = list_status::number(count);
+    const QString grouped = count_texts::number(count);
     QLocale::setDefault(QLocale::c());
     QCOMPARE(grouped, text);
 }

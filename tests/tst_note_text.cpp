@@ -1,5 +1,5 @@
 // Counting a note's length and stamping its date.
-#include "window/note_text.h"
+#include "notebook/note_text.h"
 
 #include <QRegularExpression>
 #include <QTest>

@@ -3,10 +3,10 @@
 // only what its own statements did, and Ctrl+Z brings back exactly what was removed. The other
 // copy is a second connection in the test, which holds the write lock with a change of its
 // own and commits it at the moment the window's statement starts to wait.
+#include "notebook/change_texts.h"
+#include "notebook/undo_history.h"
 #include "test_support.h"
-#include "window/change_texts.h"
 #include "window/notebook_app.h"
-#include "window/undo_history.h"
 
 #include <QApplication>
 #include <QLabel>

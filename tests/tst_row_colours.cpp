@@ -3,10 +3,10 @@
 // the focus frame and the over-limit counter stand out on a dark desktop. Judged on grabbed
 // pixels under the program's own style.
 #include "test_support.h"
-#include "window/focus_style.h"
-#include "window/note_counter.h"
+#include "window/field/note_counter.h"
 #include "window/notebook_app.h"
-#include "window/row_colours.h"
+#include "window/style/focus_style.h"
+#include "window/style/row_colours.h"
 
 #include <QApplication>
 #include <QHash>

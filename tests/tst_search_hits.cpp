@@ -1,7 +1,7 @@
 // The words a search marks in a note, held to the full-text index itself: what FTS5 returns and
 // what its highlight() marks, over generated notes and queries.
 #include "search/search_hits.h"
-#include "test_support.h"
+#include "test_notebook.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>

@@ -3,9 +3,9 @@
 // help once, and a place in the list after a delete of its last row. The window's announcer
 // keeps the last text it said; the real screen reader is heard in tests/e2e/run-screen-reader.
 #include "test_support.h"
-#include "window/announcer.h"
-#include "window/note_list.h"
+#include "window/list/note_list.h"
 #include "window/notebook_app.h"
+#include "window/status/announcer.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -18,7 +18,7 @@
 
 using test::ModalAnswerer;
 
-class TestSpoken : public QObject
+class TestSpoken : public QObject, test::WindowSuite
 {
     Q_OBJECT
 
@@ -44,23 +44,16 @@ private:
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         table()->setFocus(Qt::OtherFocusReason);
     }
-
-    std::unique_ptr<test::TempNotebook> notebook;
-    std::unique_ptr<NotebookApp> window;
 };
 
 void TestSpoken::init()
 {
-    notebook = std::make_unique<test::TempNotebook>();
-    window = test::shown_window(notebook->path());
-    test::add_notes(*window, {"купить молоко", "позвонить маме", "третья"});
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(open_window({"купить молоко", "позвонить маме", "третья"}));
 }
 
 void TestSpoken::cleanup()
 {
-    window.reset();
-    notebook.reset();
+    close_window();
 }
 
 void TestSpoken::every_result_is_said_data()

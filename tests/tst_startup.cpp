@@ -1,7 +1,7 @@
 // The notes program as a process: a notebook that can't be opened ends it before any window,
 // and a file that belongs to another program is left as it was. Also what the start does to
 // the files it accepts.
-#include "test_support.h"
+#include "test_notebook.h"
 
 #include <QDir>
 #include <QFile>

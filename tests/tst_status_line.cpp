@@ -1,13 +1,13 @@
 // The status bar: what was done and how many notes are listed share its width without
 // running into each other, and a text too long for its room is shortened at a word boundary
 // with its whole wording kept for the tooltip and a screen reader.
+#include "notebook/change_texts.h"
+#include "notebook/count_texts.h"
+#include "notebook/undo_history.h"
 #include "search/suggestions.h"
 #include "test_support.h"
-#include "window/change_texts.h"
-#include "window/list_status.h"
 #include "window/notebook_app.h"
-#include "window/status_line.h"
-#include "window/undo_history.h"
+#include "window/status/status_line.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -119,10 +119,10 @@ void TestStatusLine::message_and_count_fit_data()
     suggestions::Advice respelled;
     respelled.respelled = {{"отчеты", "отчёты"}, {"малоко", "молоко"}};
     const QStringList counts = {
-        list_status::count(55620, 100000, true), list_status::everything_listed(100000),
-        list_status::count(55620, 100000, true) + ". " + list_status::also("отчёт", 21025),
-        list_status::count(0, 100000, true) + ". " +
-            list_status::how_read("отчеты малоко", respelled)};
+        count_texts::count(55620, 100000, true), count_texts::everything_listed(100000),
+        count_texts::count(55620, 100000, true) + ". " + count_texts::also("отчёт", 21025),
+        count_texts::count(0, 100000, true) + ". " +
+            count_texts::how_read("отчеты малоко", respelled)};
     for (const int point_size : {0, 12}) {
         for (const int width : {800, 500}) {
             for (int m = 0; m < messages.size(); ++m) {
@@ -225,31 +225,31 @@ void TestStatusLine::every_text_whole_at_the_default_size_data()
     // What the bar holds after each command and during a search, at a hundred thousand notes:
     // after a change the list shows every note, the search text set aside or not; a search
     // clears the last message.
-    const QStringList after_a_change = {list_status::count(100000, 100000, false),
-                                        list_status::everything_listed(100000)};
+    const QStringList after_a_change = {count_texts::count(100000, 100000, false),
+                                        count_texts::everything_listed(100000)};
     for (const QString &count : after_a_change) {
         QTest::addRow("add, %s", qPrintable(count)) << QString() << count;
         for (const QString &message : command_messages())
             QTest::addRow("%s | %s", qPrintable(message), qPrintable(count)) << message << count;
     }
-    QTest::newRow("clear") << QString() << list_status::count(100000, 100000, false);
-    QTest::newRow("search") << QString() << list_status::count(55620, 100000, true);
+    QTest::newRow("clear") << QString() << count_texts::count(100000, 100000, false);
+    QTest::newRow("search") << QString() << count_texts::count(55620, 100000, true);
     QTest::newRow("search, another spelling")
         << QString()
-        << list_status::count(55620, 100000, true) + ". " + list_status::also("отчёт", 21025);
+        << count_texts::count(55620, 100000, true) + ". " + count_texts::also("отчёт", 21025);
     QTest::newRow("search, a sign read as a space")
         << QString()
-        << list_status::count(55620, 100000, true) + ". " +
-               suggestions::sign_reading("молоко -кефирчик");
+        << count_texts::count(55620, 100000, true) + ". " +
+               count_texts::sign_read(suggestions::sign_reading("молоко -кефирчик"));
     suggestions::Advice respelled;
     respelled.respelled = {{"отчеты", "отчёты"}, {"малоко", "молоко"}};
     QTest::newRow("search, words named as the notes write them")
         << QString()
-        << list_status::count(0, 100000, true) + ". " +
-               list_status::how_read("отчеты малоко", respelled);
+        << count_texts::count(0, 100000, true) + ". " +
+               count_texts::how_read("отчеты малоко", respelled);
     QTest::newRow("caught up, a search")
         << change_texts::list_caught_up()
-        << list_status::count(55620, 100000, true) + ". " + list_status::also("отчёт", 21025);
+        << count_texts::count(55620, 100000, true) + ". " + count_texts::also("отчёт", 21025);
 }
 
 void TestStatusLine::every_text_whole_at_the_default_size()

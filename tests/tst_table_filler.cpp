@@ -1,7 +1,7 @@
 // Filling the note table with items kept from removed rows: the table must read exactly as one
 // filled without keeping anything (cells, selection, current cell), the items must really be
 // reused, and no more of them kept than the bound allows.
-#include "window/table_filler.h"
+#include "window/list/table_filler.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>

@@ -15,7 +15,7 @@
 
 using test::ModalAnswerer;
 
-class TestUndo : public QObject
+class TestUndo : public QObject, test::WindowSuite
 {
     Q_OBJECT
 
@@ -57,23 +57,16 @@ private:
     void delete_row(int row);
     // Edits the note of row through F2 and the prompt.
     void edit_row(int row, const QString &text);
-
-    std::unique_ptr<test::TempNotebook> notebook;
-    std::unique_ptr<NotebookApp> window;
 };
 
 void TestUndo::init()
 {
-    notebook = std::make_unique<test::TempNotebook>();
-    window = test::shown_window(notebook->path());
-    test::add_notes(*window, {"первая заметка", "вторая\nв две строки", "третья"});
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(open_window({"первая заметка", "вторая\nв две строки", "третья"}));
 }
 
 void TestUndo::cleanup()
 {
-    window.reset();
-    notebook.reset();
+    close_window();
 }
 
 void TestUndo::focus_list()

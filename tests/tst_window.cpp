@@ -1,8 +1,8 @@
 // The main window: its layout, the note list and the live search, start and close.
+#include "notebook/empty_list_texts.h"
 #include "test_support.h"
-#include "window/list_hints.h"
-#include "window/note_counter.h"
-#include "window/note_list.h"
+#include "window/field/note_counter.h"
+#include "window/list/note_list.h"
 #include "window/notebook_app.h"
 #include "window/window_fit.h"
 
@@ -438,7 +438,7 @@ void TestWindow::controls_name_their_keys()
          {"Enter", "F2", "Delete", "клавиша меню", "Ctrl+Tab", "Пробел", "Ctrl+C", "Ctrl+Z"})
         QVERIFY2(list.contains(QString::fromUtf8(key)), qPrintable(list));
     QCOMPARE(test::table_of(*window)->accessibleDescription(),
-             test::table_of(*window)->rowCount() == 0 ? list_hints::empty_notebook() : list);
+             test::table_of(*window)->rowCount() == 0 ? empty_list_texts::empty_notebook() : list);
 }
 
 void TestWindow::counter_never_covers_text()

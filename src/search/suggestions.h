@@ -92,11 +92,23 @@ Advice advise(const QString &text, const QString &matched, Vocabulary &vocabular
 // any. Looks at the first three plain words outside NOT, in a handful of lookups.
 IndexedWord other_spelling(const QString &text, const QString &matched, Vocabulary &vocabulary);
 
-// How the search read a sign that looks like an operator but is none in its language, the
-// first one text holds outside double quotes, and how to say what was probably meant:
-// «-кефир» ищет «кефир»; без него: NOT кефир. Empty when text holds none. The index reads such
-// signs as spaces, so the search itself is as typed.
-QString sign_reading(const QString &text);
+// A sign that looks like an operator but is none in the search's language. The index reads
+// such signs as spaces, so the search itself is as typed.
+struct SignReading
+{
+    enum class Kind {
+        none,
+        before_word, // -, ! or + before a word: the word alone is searched
+        bar,         // a | between words, where OR was probably meant
+        ampersand,   // a & between words: every word is needed anyway
+    };
+    Kind kind = Kind::none;
+    QChar sign;   // before_word: the sign
+    QString word; // before_word: the word after it
+};
+
+// The first such sign text holds outside double quotes; Kind::none when it holds none.
+SignReading sign_reading(const QString &text);
 
 // The most words to name, and how many words of a beginning are weighed to find them.
 constexpr int shown_words = 5;

@@ -1,9 +1,9 @@
 // The entry point of notes: the application object, the one window, the event loop.
 #include "allocator.h"
 #include "desktop_scale.h"
-#include "failure_text.h"
-#include "focus_style.h"
+#include "notebook/failure_texts.h"
 #include "notebook_app.h"
+#include "window/style/focus_style.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -50,7 +50,7 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral("org.notes.notebook"));
 
     const QString database_path = QStringLiteral("notebook.db");
-    out_of_memory_line = failure_text::startup_out_of_memory(database_path).toUtf8() + '\n';
+    out_of_memory_line = failure_texts::startup_out_of_memory(database_path).toUtf8() + '\n';
     const std::new_handler previous = std::set_new_handler(fail_start_out_of_memory);
     std::unique_ptr<NotebookApp> window;
     try {
@@ -59,13 +59,13 @@ int main(int argc, char *argv[])
         std::set_new_handler(previous);
     } catch (const db::Error &error) {
         std::fprintf(stderr, "%s\n",
-                     failure_text::startup_message(error, database_path).toUtf8().constData());
+                     failure_texts::startup_message(error, database_path).toUtf8().constData());
         return 1;
     } catch (const std::bad_alloc &) {
         // A notebook too large for the memory the process may have is a failed start like any
         // other, with a line that says so, rather than an abort. Nothing was written yet.
         std::fprintf(stderr, "%s\n",
-                     failure_text::startup_out_of_memory(database_path).toUtf8().constData());
+                     failure_texts::startup_out_of_memory(database_path).toUtf8().constData());
         return 1;
     }
     window->show();

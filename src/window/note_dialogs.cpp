@@ -1,7 +1,7 @@
 // The edit prompt and the delete question: see note_dialogs.h.
 #include "note_dialogs.h"
 
-#include "note_text.h"
+#include "notebook/note_text.h"
 
 #include <QAbstractButton>
 #include <QInputDialog>

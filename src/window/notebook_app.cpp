@@ -1,20 +1,20 @@
 // The notebook's main window: see notebook_app.h.
 #include "notebook_app.h"
 
-#include "announcer.h"
-#include "change_texts.h"
-#include "failure_text.h"
-#include "list_accessible.h"
-#include "list_place.h"
-#include "list_status.h"
-#include "memory_room.h"
 #include "note_dialogs.h"
-#include "note_field.h"
-#include "note_list.h"
-#include "note_text.h"
-#include "search_advice.h"
-#include "status_line.h"
-#include "table_filler.h"
+#include "notebook/change_texts.h"
+#include "notebook/count_texts.h"
+#include "notebook/failure_texts.h"
+#include "notebook/memory_room.h"
+#include "notebook/note_text.h"
+#include "notebook/search_outcome.h"
+#include "window/field/note_field.h"
+#include "window/list/list_accessible.h"
+#include "window/list/list_place.h"
+#include "window/list/note_list.h"
+#include "window/list/table_filler.h"
+#include "window/status/announcer.h"
+#include "window/status/status_line.h"
 #include "window_fit.h"
 
 #include <QApplication>
@@ -183,7 +183,7 @@ NotebookApp::NotebookApp(const QString &database_path, QWidget *parent)
     memory_room::ensure(memory_room::needed_for(rows));
     fill_table(std::move(rows));
     list->show_result();
-    show_count(false);
+    show_count();
 }
 
 NotebookApp::~NotebookApp() = default;
@@ -302,7 +302,7 @@ void NotebookApp::load_notes()
     }
     shown_query.clear();
     list->show_result();
-    show_count(false);
+    show_count();
 }
 
 void NotebookApp::search_notes()
@@ -336,50 +336,33 @@ bool NotebookApp::list_shows(const QString &query)
 
 bool NotebookApp::show_search(const QString &query)
 {
-    db::NoteRows rows;
-    QString matched;
+    SearchResult result;
     note_file_version();
     try {
-        rows = query.isEmpty() ? db::list_notes(*conn) : db::find_notes(*conn, query, &matched);
+        result = run_search(*conn, query);
     } catch (const db::Error &error) {
         // A modal box on every keystroke would be unbearable; the field itself shows that the
         // list no longer follows its text, and the table keeps what it showed.
         set_search_failure(QStringLiteral("Не удалось выполнить поиск! ") +
-                           failure_text::reason(error, database_path));
+                           failure_texts::reason(error, database_path));
         return false;
     }
     set_search_failure(QString());
-    // Only a search that lists nothing looks the notebook's words up.
-    const suggestions::Advice advice = rows.empty() && !query.isEmpty()
-                                           ? search_advice::for_search(*conn, query, matched)
-                                           : suggestions::Advice();
-    // A search that lists notes may still miss those that write a word the other way.
-    const suggestions::IndexedWord also =
-        rows.empty() || query.isEmpty() ? suggestions::IndexedWord()
-                                        : search_advice::other_spelling(*conn, query, matched);
-    fill_table(std::move(rows));
+    fill_table(std::move(result.rows));
     shown_query = query;
-    list->show_result(query, matched, advice);
-    show_count(!query.isEmpty(), also, list_status::how_read(query, advice));
+    list->show_result(result.outcome);
+    show_count(result.outcome);
     return true;
 }
 
-void NotebookApp::show_count(bool search_result, const suggestions::IndexedWord &also,
-                             const QString &reading)
+void NotebookApp::show_count(const SearchOutcome &outcome)
 {
     const std::int64_t listed = table->rowCount();
-    if (!search_result)
+    if (!outcome.is_search())
         total_notes = listed;
     // After a change the list shows every note while the field still holds a search.
-    const bool search_set_aside = !search_result && !search_input->text().trimmed().isEmpty();
-    QString count = search_set_aside ? list_status::everything_listed(total_notes)
-                                     : list_status::count(listed, total_notes, search_result);
-    if (!also.word.isEmpty())
-        count += QStringLiteral(". ") + list_status::also(also.word, also.notes);
-    // How the search was read, whatever was found.
-    if (!reading.isEmpty())
-        count += QStringLiteral(". ") + reading;
-    status->set_count(count);
+    const bool search_set_aside = !outcome.is_search() && !search_input->text().trimmed().isEmpty();
+    status->set_count(count_texts::after_fill(outcome, listed, total_notes, search_set_aside));
 }
 
 void NotebookApp::tell(const QString &message)
@@ -669,7 +652,7 @@ void NotebookApp::warn(const QString &text)
 
 void NotebookApp::report_failure(const QString &text, const db::Error &error)
 {
-    report_failure(text, failure_text::reason(error, database_path));
+    report_failure(text, failure_texts::reason(error, database_path));
 }
 
 void NotebookApp::report_failure(const QString &text, const QString &reason)

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "database/notebook_db.h"
-#include "search/suggestions.h"
-#include "undo_history.h"
+#include "notebook/search_outcome.h"
+#include "notebook/undo_history.h"
 
 #include <QMainWindow>
 
@@ -75,11 +75,8 @@ private:
     std::optional<db::StoredNote> stored_note(std::int64_t id, const db::StoredNote &listed);
     void add_shortcuts();
     void fill_table(db::NoteRows rows);
-    // The status bar's count after a fill: of a search's result, or of every note, with
-    // another spelling that would add notes, and remarks on how the search was read.
-    void show_count(bool search_result,
-                    const suggestions::IndexedWord &also = suggestions::IndexedWord(),
-                    const QString &reading = QString());
+    // The status bar's count after a fill: of a search's outcome, or of every note.
+    void show_count(const SearchOutcome &outcome = SearchOutcome());
     void set_search_failure(const QString &message);
     // Shows what a command did in the status bar; it is spoken when the command ends.
     void tell(const QString &message);

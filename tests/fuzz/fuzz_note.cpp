@@ -2,7 +2,7 @@
 // exactly, edited to a second text, found by searching for itself and deleted, and the
 // full-text index stays in step throughout.
 #include "fuzz_notebook.h"
-#include "window/note_text.h"
+#include "notebook/note_text.h"
 
 namespace {
 

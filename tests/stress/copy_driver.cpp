@@ -12,7 +12,7 @@
 // "revert ID HEX", "restore-refused", "revert-refused", "refill ID"; HEX is the UTF-8 of a text.
 // A delete logs the text its question showed, which must be the text it removed.
 #include "database/notebook_db.h"
-#include "window/undo_history.h"
+#include "notebook/undo_history.h"
 
 #include <QCoreApplication>
 #include <QStringList>

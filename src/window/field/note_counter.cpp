@@ -2,9 +2,9 @@
 #include "note_counter.h"
 
 #include "note_field.h"
-#include "note_text.h"
-#include "paint_over.h"
-#include "row_colours.h"
+#include "notebook/note_text.h"
+#include "window/style/paint_over.h"
+#include "window/style/row_colours.h"
 
 #include <QEvent>
 #include <QPainter>

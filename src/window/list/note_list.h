@@ -4,7 +4,7 @@
 // result from its top. A helper on the window's own table, not a subclass.
 #pragma once
 
-#include "search/suggestions.h"
+#include "notebook/search_outcome.h"
 
 #include <QObject>
 #include <QString>
@@ -29,11 +29,10 @@ public:
     // current cell stay where they are.
     void show_from_top();
 
-    // What the rows show: the whole notebook (search empty), or the notes found for the
-    // search text as typed, with matched the query expression that found them and, when it
-    // found none, what the notebook's words say about it.
-    void show_result(const QString &search = QString(), const QString &matched = QString(),
-                     const suggestions::Advice &advice = {});
+    // What the rows show: the whole notebook (an outcome without a query), or the notes a
+    // search found, with the expression that found them and, when it found none, what the
+    // notebook's words say about it.
+    void show_result(const SearchOutcome &outcome = SearchOutcome());
 
     // What the list says while it has no rows: how to add a note, or that the search found
     // nothing.
@@ -93,8 +92,7 @@ private:
     QTableWidget *table_;
     QLineEdit *search_input_;
     HitDelegate *delegate_;
-    QString search_;
-    suggestions::Advice advice_;
+    SearchOutcome outcome_;
     // The list's own description, its keys, which the empty list's text stands in for.
     QString keys_description_;
     bool painting_ = false;

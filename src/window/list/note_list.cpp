@@ -1,13 +1,13 @@
 // The note list's own behaviour: see note_list.h.
 #include "note_list.h"
 
-#include "announcer.h"
 #include "hit_delegate.h"
-#include "list_hints.h"
-#include "list_status.h"
-#include "note_text.h"
-#include "paint_over.h"
-#include "row_colours.h"
+#include "notebook/count_texts.h"
+#include "notebook/empty_list_texts.h"
+#include "notebook/note_text.h"
+#include "window/status/announcer.h"
+#include "window/style/paint_over.h"
+#include "window/style/row_colours.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -51,15 +51,13 @@ void NoteList::show_from_top()
     table_->scrollToTop();
 }
 
-void NoteList::show_result(const QString &search, const QString &matched,
-                           const suggestions::Advice &advice)
+void NoteList::show_result(const SearchOutcome &outcome)
 {
-    search_ = search;
-    advice_ = advice;
-    if (search.isEmpty())
-        delegate_->clear_query();
+    outcome_ = outcome;
+    if (outcome.is_search())
+        delegate_->set_query(outcome.matched);
     else
-        delegate_->set_query(matched);
+        delegate_->clear_query();
     describe();
     tell_assistive_technology();
     table_->viewport()->update();
@@ -144,8 +142,7 @@ void NoteList::tell_assistive_technology()
 
 QString NoteList::empty_text() const
 {
-    return search_.isEmpty() ? list_hints::empty_notebook()
-                             : list_hints::nothing_found(search_, advice_);
+    return empty_list_texts::for_outcome(outcome_);
 }
 
 namespace {
@@ -154,8 +151,8 @@ namespace {
 QString more_characters(int count)
 {
     return QStringLiteral(" ещё %1 %2")
-        .arg(list_status::number(count),
-             list_status::noun_for(count, u"символ", u"символа", u"символов"));
+        .arg(count_texts::number(count),
+             count_texts::noun_for(count, u"символ", u"символа", u"символов"));
 }
 
 } // namespace
@@ -356,12 +353,12 @@ bool NoteList::enter_from_search(const QKeyEvent &key)
     if (!plain || !into_list)
         return false;
     if (table_->rowCount() == 0) {
-        if (!enter || advice_.suggestion.isEmpty())
+        if (!enter || outcome_.advice.suggestion.isEmpty())
             return false;
         // The suggestion goes in as if typed, so the search runs as always, and Ctrl+Z in the
         // field brings back what the user had typed.
         search_input_->selectAll();
-        search_input_->insert(advice_.suggestion);
+        search_input_->insert(outcome_.advice.suggestion);
         return true;
     }
     table_->setFocus(Qt::OtherFocusReason);

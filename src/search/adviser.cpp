@@ -1,7 +1,7 @@
-// Suggestions for a search that found nothing: see suggestions.h.
-#include "suggestions.h"
-
+// What the empty list says for a search that found nothing, word by word: see suggestions.h.
+#include "lookups.h"
 #include "search_hits.h"
+#include "suggestions.h"
 #include "word_forms.h"
 
 #include <QHash>
@@ -11,17 +11,14 @@
 
 namespace suggestions {
 
-Vocabulary::~Vocabulary() = default;
-
 namespace {
 
 using search_hits::QueryToken;
 
 // The bounds that keep any text the search field accepts to a few hundred lookups; е and ё
 // are tried either way in the first four of them (word_forms::yo_spellings).
-// A shortened beginning keeps at least this many letters, and at most this many shorter
-// beginnings are tried.
-constexpr int shortest_beginning = 3;
+// At most this many shorter beginnings are tried (each keeps at least shortest_beginning
+// letters).
 constexpr int most_beginnings = 8;
 // Longer than any word a person types: looked up as it is, never corrected.
 constexpr int longest_corrected = 40;
@@ -46,17 +43,6 @@ struct Fix
 QString first_code_points(const QVector<uint> &code_points, int count)
 {
     return QString::fromUcs4(code_points.constData(), count);
-}
-
-// word as it goes into the query: quoted when the typed word was, with FTS5's prefix mark.
-QString written(const QString &word, bool quoted, bool star)
-{
-    QString text = word;
-    if (quoted) {
-        text.replace(QLatin1Char('"'), QLatin1String("\"\""));
-        text = QLatin1Char('"') + text + QLatin1Char('"');
-    }
-    return star ? text + QLatin1Char('*') : text;
 }
 
 // Whether the word at i stands between two words, as an operator would.
@@ -99,45 +85,6 @@ QVector<IndexedWord> most_notes_first(QVector<IndexedWord> words)
         words.resize(shown_words);
     return words;
 }
-
-// Each lookup made once: a text may type one word many times, and the explanation, the offers
-// and the corrections ask about the same words.
-class RememberedLookups : public Vocabulary
-{
-public:
-    explicit RememberedLookups(Vocabulary &vocabulary) : vocabulary_(vocabulary) {}
-
-    std::int64_t notes_with(const QString &word) override
-    {
-        const auto known = words_.constFind(word);
-        if (known != words_.cend())
-            return *known;
-        return *words_.insert(word, vocabulary_.notes_with(word));
-    }
-
-    QVector<IndexedWord> words_beginning(const QString &prefix, int limit) override
-    {
-        const QPair<QString, int> key{prefix, limit};
-        const auto known = beginnings_.constFind(key);
-        if (known != beginnings_.cend())
-            return *known;
-        return *beginnings_.insert(key, vocabulary_.words_beginning(prefix, limit));
-    }
-
-    std::int64_t notes_matching(const QString &expression) override
-    {
-        const auto known = matches_.constFind(expression);
-        if (known != matches_.cend())
-            return *known;
-        return *matches_.insert(expression, vocabulary_.notes_matching(expression));
-    }
-
-private:
-    Vocabulary &vocabulary_;
-    QHash<QString, std::int64_t> words_;
-    QHash<QPair<QString, int>, QVector<IndexedWord>> beginnings_;
-    QHash<QString, std::int64_t> matches_;
-};
 
 // Works through the words of one query expression.
 class Adviser
@@ -748,155 +695,6 @@ private:
 };
 
 } // namespace
-
-QString sign_reading(const QString &text)
-{
-    // Terms as white space parts them, outside double quotes, where FTS5 gives these signs no
-    // meaning and the tokenizer drops them.
-    bool quoted = false;
-    QString term;
-    const auto read = [](const QString &term) -> QString {
-        if (term.isEmpty())
-            return QString();
-        const QChar sign = term.front();
-        QString word = term.mid(1);
-        if ((sign == QLatin1Char('-') || sign == QLatin1Char('!') || sign == QLatin1Char('+')) &&
-            !word.isEmpty() && word.front().isLetterOrNumber()) {
-            if (word.size() > 20)
-                word = word.left(20) + QChar(0x2026);
-            if (sign == QLatin1Char('+'))
-                return QStringLiteral("«%1%2» ищет просто «%2»").arg(sign).arg(word);
-            return QStringLiteral("«%1%2» ищет «%2»; без него: NOT %2").arg(sign).arg(word);
-        }
-        if (term.contains(QLatin1Char('|')))
-            return QStringLiteral("«|» — пробел; любое из слов: OR");
-        if (term.contains(QLatin1Char('&')))
-            return QStringLiteral("«&» — пробел: все слова нужны и так");
-        return QString();
-    };
-    for (const QChar c : text + QLatin1Char(' ')) {
-        if (c == QLatin1Char('"'))
-            quoted = !quoted;
-        if (quoted || c == QLatin1Char('"'))
-            continue;
-        if (!c.isSpace()) {
-            term += c;
-            continue;
-        }
-        if (const QString reading = read(term); !reading.isEmpty())
-            return reading;
-        term.clear();
-    }
-    return QString();
-}
-
-IndexedWord other_spelling(const QString &text, const QString &matched, Vocabulary &notebook)
-{
-    RememberedLookups vocabulary(notebook);
-    constexpr int most_words = 3;
-    const QVector<QueryToken> tokens = search_hits::query_tokens(text);
-    const auto starred_at = [&](int i) {
-        return i + 1 < tokens.size() && tokens[i + 1].kind == QueryToken::Kind::star;
-    };
-    // What the query holds already, wherever it stands: its words, and the beginnings it stars.
-    QStringList held_words;
-    QStringList held_beginnings;
-    for (int i = 0; i < tokens.size(); ++i) {
-        if (tokens[i].kind != QueryToken::Kind::word)
-            continue;
-        for (const search_hits::Token &word : search_hits::tokenize(tokens[i].text))
-            (starred_at(i) ? held_beginnings : held_words) << word.folded;
-    }
-    const auto held = [&](const QString &word, bool prefix) {
-        if (!prefix && held_words.contains(word))
-            return true;
-        return std::any_of(held_beginnings.cbegin(), held_beginnings.cend(),
-                           [&](const QString &beginning) { return word.startsWith(beginning); });
-    };
-    // Whether the query is one plain word, or words of one stem joined by OR (встреча OR
-    // встречи): a stem's prefix then stands for all of it.
-    const auto one_word_or_its_forms = [&](const QString &stem) {
-        for (int i = 0; i < tokens.size(); ++i) {
-            const QueryToken &token = tokens[i];
-            if (token.kind == QueryToken::Kind::operator_word) {
-                if (token.text != QLatin1String("OR"))
-                    return false;
-                continue;
-            }
-            if (token.kind != QueryToken::Kind::word || token.quoted || starred_at(i))
-                return false;
-            const QVector<search_hits::Token> words = search_hits::tokenize(token.text);
-            if (words.size() != 1 || word_forms::stem(words[0].folded) != stem)
-                return false;
-        }
-        return true;
-    };
-    // The notes an offer would add to those listed: counted in the index alone.
-    const auto added = [&](const QString &offer) {
-        return vocabulary.notes_matching(offer + QStringLiteral(" NOT (") + matched +
-                                         QLatin1Char(')'));
-    };
-    int looked_at = 0;
-    for (int i = 0; i < tokens.size() && looked_at < most_words; ++i) {
-        const QueryToken &token = tokens[i];
-        if (token.kind != QueryToken::Kind::word || token.quoted)
-            continue;
-        // A word left out is not one to list more of.
-        if (i > 0 && tokens[i - 1].kind == QueryToken::Kind::operator_word &&
-            tokens[i - 1].text == QLatin1String("NOT"))
-            continue;
-        const QVector<search_hits::Token> words = search_hits::tokenize(token.text);
-        if (words.size() != 1)
-            continue;
-        ++looked_at;
-        const QString folded = words[0].folded;
-        // Of the other spellings, the stem's prefix in each spelling the notebook has, and
-        // those together, the offer that adds the most notes; a starred beginning is offered
-        // in its other spelling as a beginning.
-        const bool prefix = starred_at(i);
-        IndexedWord widest;
-        const auto weigh = [&](const QString &shown, const QString &expression) {
-            if (const std::int64_t notes = added(expression); notes > widest.notes)
-                widest = IndexedWord{shown, notes};
-        };
-        for (const QString &spelling : word_forms::yo_spellings(folded)) {
-            if (held(spelling, prefix))
-                continue;
-            if (prefix ? vocabulary.words_beginning(spelling, 1).isEmpty()
-                       : vocabulary.notes_with(spelling) == 0)
-                continue;
-            weigh(prefix ? spelling + QLatin1Char('*') : spelling, written(spelling, true, prefix));
-        }
-        // The stem's prefix only for a search of the one word, or of its forms joined by OR.
-        const QString stem = word_forms::stem(folded);
-        if (!prefix && stem.size() >= shortest_beginning && stem != folded &&
-            one_word_or_its_forms(stem)) {
-            QStringList stems;
-            for (const QString &spelling : QStringList{stem} + word_forms::yo_spellings(stem)) {
-                if (held(spelling, true))
-                    continue;
-                // Only the word itself begins so: nothing more to list.
-                const QVector<IndexedWord> begun = vocabulary.words_beginning(spelling, 2);
-                if (begun.size() < 2 && (begun.isEmpty() || begun.front().word == folded))
-                    continue;
-                stems << spelling;
-            }
-            QStringList starred;
-            QStringList expressions;
-            for (const QString &spelling : stems) {
-                weigh(spelling + QLatin1Char('*'), written(spelling, true, true));
-                starred << spelling + QLatin1Char('*');
-                expressions << written(spelling, true, true);
-            }
-            if (stems.size() > 1)
-                weigh(QStringLiteral("(%1)").arg(starred.join(QStringLiteral(" OR "))),
-                      QStringLiteral("(%1)").arg(expressions.join(QStringLiteral(" OR "))));
-        }
-        if (widest.notes > 0)
-            return widest;
-    }
-    return IndexedWord{};
-}
 
 Advice advise(const QString &text, const QString &matched, Vocabulary &notebook)
 {

@@ -1,9 +1,9 @@
-// Failure texts: see failure_text.h.
-#include "failure_text.h"
+// Failure texts: see failure_texts.h.
+#include "failure_texts.h"
 
 #include <QFileInfo>
 
-namespace failure_text {
+namespace failure_texts {
 
 namespace {
 
@@ -103,4 +103,4 @@ QString startup_out_of_memory(const QString &database_path)
     return startup_line(db::Cause::out_of_memory, QStringLiteral("out of memory"), database_path);
 }
 
-} // namespace failure_text
+} // namespace failure_texts

@@ -1,8 +1,8 @@
 // The search result's painting: see hit_delegate.h.
 #include "hit_delegate.h"
 
-#include "focus_style.h"
-#include "row_colours.h"
+#include "window/style/focus_style.h"
+#include "window/style/row_colours.h"
 
 #include <QApplication>
 #include <QPainter>

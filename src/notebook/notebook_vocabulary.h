@@ -10,7 +10,22 @@ namespace db {
 class Connection;
 }
 
-namespace search_advice {
+namespace notebook_vocabulary {
+
+// The index's words through the statements of the database library, on conn. Its failures
+// propagate as db::Error, but for a query FTS5 refuses, which counts -1.
+class NotebookVocabulary : public suggestions::Vocabulary
+{
+public:
+    explicit NotebookVocabulary(db::Connection &conn);
+
+    std::int64_t notes_with(const QString &word) override;
+    QVector<suggestions::IndexedWord> words_beginning(const QString &prefix, int limit) override;
+    std::int64_t notes_matching(const QString &expression) override;
+
+private:
+    db::Connection &conn_;
+};
 
 // What the empty list says for text, a search that listed nothing, run as the query expression
 // matched. A failure to read the vocabulary gives no advice: the list then says only that
@@ -23,4 +38,4 @@ suggestions::Advice for_search(db::Connection &conn, const QString &text, const 
 suggestions::IndexedWord other_spelling(db::Connection &conn, const QString &text,
                                         const QString &matched);
 
-} // namespace search_advice
+} // namespace notebook_vocabulary

@@ -1,10 +1,10 @@
-// The empty list's texts: see list_hints.h.
-#include "list_hints.h"
+// The empty list's texts: see empty_list_texts.h.
+#include "empty_list_texts.h"
 
-#include "list_status.h"
+#include "count_texts.h"
 #include "note_text.h"
 
-namespace list_hints {
+namespace empty_list_texts {
 
 namespace {
 
@@ -33,7 +33,7 @@ QString quoted_list(const QStringList &words)
     for (const QString &word : words.mid(0, listed_words))
         quoted_words << quoted(word);
     return quoted_words.join(QStringLiteral(", ")) +
-           list_status::and_more(words.size() - listed_words);
+           count_texts::and_more(words.size() - listed_words);
 }
 
 // What the empty list says about a query still being typed.
@@ -45,7 +45,7 @@ QString unfinished_line(const suggestions::Advice &advice)
     line = line.arg(advice.unfinished_operator);
     if (advice.finished_notes >= 0)
         line += QStringLiteral(" Без него: %1 — %2.")
-                    .arg(quoted(advice.finished), list_status::number(advice.finished_notes));
+                    .arg(quoted(advice.finished), count_texts::number(advice.finished_notes));
     return line;
 }
 
@@ -54,8 +54,8 @@ QString counted_list(const QVector<suggestions::IndexedWord> &words, int more)
 {
     QStringList parts;
     for (const suggestions::IndexedWord &word : words)
-        parts << QStringLiteral("%1 — %2").arg(quoted(word.word), list_status::number(word.notes));
-    return parts.join(QStringLiteral(", ")) + list_status::and_more(more);
+        parts << QStringLiteral("%1 — %2").arg(quoted(word.word), count_texts::number(word.notes));
+    return parts.join(QStringLiteral(", ")) + count_texts::and_more(more);
 }
 
 QString suggestion_line(const suggestions::Advice &advice)
@@ -65,12 +65,12 @@ QString suggestion_line(const suggestions::Advice &advice)
         QStringList words;
         for (const suggestions::IndexedWord &word : advice.found_words)
             words << QStringLiteral("%1 (%2)").arg(shown_word(word.word),
-                                                   list_status::number(word.notes));
+                                                   count_texts::number(word.notes));
         line = QStringLiteral("В заметках есть: %1. ").arg(words.join(QStringLiteral(", ")));
     }
     return line + QStringLiteral("Enter — искать %1 (%2)")
                       .arg(note_text::shortened(advice.suggestion, shown_code_points),
-                           list_status::number(advice.suggestion_notes));
+                           count_texts::number(advice.suggestion_notes));
 }
 
 QStringList reasons(const QString &search, const suggestions::Advice &advice)
@@ -83,8 +83,8 @@ QStringList reasons(const QString &search, const suggestions::Advice &advice)
                      .arg(quoted_list(advice.unknown_words));
     if (advice.not_looked_up > 0)
         lines << QStringLiteral("Ещё %1 %2 запроса не проверено: он слишком длинный.")
-                     .arg(list_status::number(advice.not_looked_up),
-                          list_status::noun_for(advice.not_looked_up, u"слово", u"слова", u"слов"));
+                     .arg(count_texts::number(advice.not_looked_up),
+                          count_texts::noun_for(advice.not_looked_up, u"слово", u"слова", u"слов"));
     if (!advice.excluded.isEmpty())
         lines << QStringLiteral("NOT исключил все заметки, где есть %1.")
                      .arg(counted_list(advice.excluded, advice.more_excluded));
@@ -132,4 +132,9 @@ QString nothing_found(const QString &search, const suggestions::Advice &advice)
     return (QStringList{first} + reasons(search, advice)).join(QLatin1Char('\n'));
 }
 
-} // namespace list_hints
+QString for_outcome(const SearchOutcome &outcome)
+{
+    return outcome.is_search() ? nothing_found(outcome.query, outcome.advice) : empty_notebook();
+}
+
+} // namespace empty_list_texts

@@ -3,10 +3,11 @@
 #pragma once
 
 #include "search/suggestions.h"
+#include "search_outcome.h"
 
 #include <QString>
 
-namespace list_hints {
+namespace empty_list_texts {
 
 // For a notebook without notes.
 QString empty_notebook();
@@ -15,4 +16,8 @@ QString empty_notebook();
 // the notebook's words say about it.
 QString nothing_found(const QString &search, const suggestions::Advice &advice = {});
 
-} // namespace list_hints
+// What the list says while a fill for outcome left it empty: empty_notebook, or nothing_found
+// for its query.
+QString for_outcome(const SearchOutcome &outcome);
+
+} // namespace empty_list_texts

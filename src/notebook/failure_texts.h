@@ -6,7 +6,7 @@
 
 #include <QString>
 
-namespace failure_text {
+namespace failure_texts {
 
 // The reason shown under a failure warning and in the search field's tooltip, e.g.
 // "На диске закончилось место (database or disk is full)." database_path is the notebook's file,
@@ -20,4 +20,4 @@ QString startup_message(const db::Error &error, const QString &database_path);
 // The same line for a start that ran out of memory while it read and listed the notes.
 QString startup_out_of_memory(const QString &database_path);
 
-} // namespace failure_text
+} // namespace failure_texts

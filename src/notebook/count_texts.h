@@ -3,13 +3,14 @@
 #pragma once
 
 #include "search/suggestions.h"
+#include "search_outcome.h"
 
 #include <QString>
 #include <QVector>
 
 #include <cstdint>
 
-namespace list_status {
+namespace count_texts {
 
 // count with its thousands apart ("55 478"), in ASCII digits whatever the locale.
 QString number(std::int64_t count);
@@ -32,6 +33,10 @@ QString also(const QString &spelling, std::int64_t notes);
 // list's explanation names otherwise than it was typed; empty when there is none.
 QString written_otherwise(const QVector<suggestions::Respelling> &words);
 
+// How the search read a sign that is no operator in its language, and how to say what was
+// probably meant: «-кефир» ищет «кефир»; без него: NOT кефир. Empty for Kind::none.
+QString sign_read(const suggestions::SignReading &reading);
+
 // How a search was read, beside its count: the signs the index reads as spaces, or else the
 // words named otherwise than typed; empty when there is nothing to say.
 QString how_read(const QString &query, const suggestions::Advice &advice);
@@ -39,4 +44,10 @@ QString how_read(const QString &query, const suggestions::Advice &advice);
 // After a change the list shows every note although the search field holds text.
 QString everything_listed(std::int64_t total);
 
-} // namespace list_status
+// The status bar's count after a fill that lists listed notes of total: a search's share with
+// another spelling that would add notes and how the search was read, or every note (outcome
+// without a query); search_set_aside when every note is listed though the field holds a search.
+QString after_fill(const SearchOutcome &outcome, std::int64_t listed, std::int64_t total,
+                   bool search_set_aside);
+
+} // namespace count_texts

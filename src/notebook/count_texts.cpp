@@ -1,7 +1,7 @@
-// The status bar's count: see list_status.h.
-#include "list_status.h"
+// The status bar's count: see count_texts.h.
+#include "count_texts.h"
 
-namespace list_status {
+namespace count_texts {
 
 QString number(std::int64_t count)
 {
@@ -56,11 +56,33 @@ QString written_otherwise(const QVector<suggestions::Respelling> &words)
     return said + and_more(words.size() - 1);
 }
 
+QString sign_read(const suggestions::SignReading &reading)
+{
+    using Kind = suggestions::SignReading::Kind;
+    switch (reading.kind) {
+    case Kind::none:
+        break;
+    case Kind::before_word: {
+        QString word = reading.word;
+        if (word.size() > 20)
+            word = word.left(20) + QChar(0x2026);
+        if (reading.sign == QLatin1Char('+'))
+            return QStringLiteral("«%1%2» ищет просто «%2»").arg(reading.sign).arg(word);
+        return QStringLiteral("«%1%2» ищет «%2»; без него: NOT %2").arg(reading.sign).arg(word);
+    }
+    case Kind::bar:
+        return QStringLiteral("«|» — пробел; любое из слов: OR");
+    case Kind::ampersand:
+        return QStringLiteral("«&» — пробел: все слова нужны и так");
+    }
+    return QString();
+}
+
 QString how_read(const QString &query, const suggestions::Advice &advice)
 {
     // A sign read as a space changes what the search is; it is said before, and instead of,
     // the words the explanation writes otherwise.
-    const QString signs = suggestions::sign_reading(query);
+    const QString signs = sign_read(suggestions::sign_reading(query));
     return signs.isEmpty() ? written_otherwise(advice.respelled) : signs;
 }
 
@@ -69,4 +91,17 @@ QString everything_listed(std::int64_t total)
     return QStringLiteral("Все заметки: %1. Поиск — при вводе").arg(number(total));
 }
 
-} // namespace list_status
+QString after_fill(const SearchOutcome &outcome, std::int64_t listed, std::int64_t total,
+                   bool search_set_aside)
+{
+    QString said =
+        search_set_aside ? everything_listed(total) : count(listed, total, outcome.is_search());
+    if (!outcome.also.word.isEmpty())
+        said += QStringLiteral(". ") + also(outcome.also.word, outcome.also.notes);
+    // How the search was read, whatever was found.
+    if (const QString reading = how_read(outcome.query, outcome.advice); !reading.isEmpty())
+        said += QStringLiteral(". ") + reading;
+    return said;
+}
+
+} // namespace count_texts

@@ -1,0 +1,45 @@
+// What the adviser and the other spelling share: see lookups.h.
+#include "lookups.h"
+
+namespace suggestions {
+
+Vocabulary::~Vocabulary() = default;
+
+RememberedLookups::RememberedLookups(Vocabulary &vocabulary) : vocabulary_(vocabulary) {}
+
+std::int64_t RememberedLookups::notes_with(const QString &word)
+{
+    const auto known = words_.constFind(word);
+    if (known != words_.cend())
+        return *known;
+    return *words_.insert(word, vocabulary_.notes_with(word));
+}
+
+QVector<IndexedWord> RememberedLookups::words_beginning(const QString &prefix, int limit)
+{
+    const QPair<QString, int> key{prefix, limit};
+    const auto known = beginnings_.constFind(key);
+    if (known != beginnings_.cend())
+        return *known;
+    return *beginnings_.insert(key, vocabulary_.words_beginning(prefix, limit));
+}
+
+std::int64_t RememberedLookups::notes_matching(const QString &expression)
+{
+    const auto known = matches_.constFind(expression);
+    if (known != matches_.cend())
+        return *known;
+    return *matches_.insert(expression, vocabulary_.notes_matching(expression));
+}
+
+QString written(const QString &word, bool quoted, bool star)
+{
+    QString text = word;
+    if (quoted) {
+        text.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        text = QLatin1Char('"') + text + QLatin1Char('"');
+    }
+    return star ? text + QLatin1Char('*') : text;
+}
+
+} // namespace suggestions
