@@ -256,6 +256,31 @@ void add_note(benchmark::State &state, const QString &path)
     QFile::remove(copy);
 }
 
+// One insert and its commit on the notebook's connection, as opened (synchronous=EXTRA: the
+// directory synced after the journal's removal) or with the engine's default FULL beside it.
+void commit(benchmark::State &state, const QString &path, bool engine_default)
+{
+    const QString copy = path + ".commit";
+    QFile::remove(copy);
+    QFile::copy(path, copy);
+    {
+        QFile written(copy);
+        if (written.open(QIODevice::ReadWrite))
+            ::fsync(written.handle());
+    }
+    {
+        auto conn = db::open_notebook(copy);
+        db::create_database(*conn);
+        if (engine_default)
+            conn->execute("PRAGMA synchronous = FULL");
+        int added = 0;
+        for (auto _ : state)
+            db::insert_note(*conn, QStringLiteral("2026-01-02 10:00:00"),
+                            QStringLiteral("Новая заметка номер %1 про молоко").arg(++added));
+    }
+    QFile::remove(copy);
+}
+
 void startup(benchmark::State &state, const QString &path)
 {
     for (auto _ : state) {
@@ -474,6 +499,8 @@ void register_benchmarks(const std::vector<int> &sizes)
         add(with_size("AddNote", size), [=](benchmark::State &s) {
             add_note(s, path);
         })->UseManualTime();
+        add(with_size("Commit/extra", size), [=](benchmark::State &s) { commit(s, path, false); });
+        add(with_size("Commit/full", size), [=](benchmark::State &s) { commit(s, path, true); });
         add(with_size("Startup", size), [=](benchmark::State &s) {
             startup(s, path);
         })->UseManualTime();

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <sqlite3.h>
+
 class TestDatabase : public QObject
 {
     Q_OBJECT
@@ -24,6 +26,8 @@ private slots:
     void errors_carry_the_engine_message();
     void quote_search_terms_data();
     void quote_search_terms();
+    void commits_sync_the_directory();
+    void a_small_file_cannot_take_much_memory();
 };
 
 void TestDatabase::new_file_gets_the_schema()
@@ -264,6 +268,51 @@ void TestDatabase::quote_search_terms()
     QFETCH(QString, query);
     QFETCH(QString, quoted);
     QCOMPARE(db::quote_search_terms(query), quoted);
+}
+
+void TestDatabase::commits_sync_the_directory()
+{
+    // FULL would leave the rollback journal's removal, the commit itself, unsynced.
+    test::TempNotebook notebook;
+    auto conn = db::open_notebook(notebook.path());
+    db::Statement synchronous(*conn, "PRAGMA synchronous", false);
+    QVERIFY(synchronous.step());
+    QCOMPARE(synchronous.column_int64(0), std::int64_t(3)); // EXTRA
+    db::Statement journal(*conn, "PRAGMA journal_mode", false);
+    QVERIFY(journal.step());
+    QCOMPARE(journal.column_text(0), QString("delete"));
+}
+
+void TestDatabase::a_small_file_cannot_take_much_memory()
+{
+    // A file of a few pages whose index declares one level of 150 million segments: FTS5 makes
+    // room for all of them (1.8 GB) before it finds the file damaged. Written by a plain
+    // connection of the engine's, which lets SQL write the index's own tables.
+    test::TempNotebook notebook;
+    sqlite3 *raw = nullptr;
+    QCOMPARE(sqlite3_open(notebook.path().toUtf8().constData(), &raw), SQLITE_OK);
+    const char *statements =
+        "CREATE TABLE notes (id INTEGER PRIMARY KEY AUTOINCREMENT, date TEXT NOT NULL,"
+        " note TEXT NOT NULL);"
+        "CREATE VIRTUAL TABLE notes_fts USING fts5(note, content='notes', content_rowid='id');"
+        "INSERT INTO notes (date, note) VALUES ('2026-01-01 10:00:00', 'заметка');"
+        "INSERT INTO notes_fts (rowid, note) VALUES (1, 'заметка');"
+        "UPDATE notes_fts_data SET block = X'0000000001010000C7C3A300' WHERE id = 10;"
+        "VACUUM;";
+    QCOMPARE(sqlite3_exec(raw, statements, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+    QVERIFY(QFile(notebook.path()).size() < 64 * 1024);
+
+    sqlite3_memory_highwater(1);
+    try {
+        auto conn = db::open_notebook(notebook.path());
+        db::create_database(*conn);
+        QFAIL("the notebook opened");
+    } catch (const db::Error &error) {
+        QCOMPARE(int(error.cause()), int(db::Cause::memory_bound));
+    }
+    QVERIFY2(sqlite3_memory_highwater(0) < db::Connection::memory_limit,
+             qPrintable(QString::number(sqlite3_memory_highwater(0))));
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)

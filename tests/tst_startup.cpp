@@ -122,6 +122,7 @@ private slots:
     void too_little_memory_fails_the_start_data();
     void too_little_memory_fails_the_start();
     void damaged_notes_without_an_index_are_left_alone();
+    void index_declaring_gigabytes_fails_the_start();
     void newer_file_format_is_named_data();
     void newer_file_format_is_named();
 };
@@ -528,6 +529,22 @@ void TestStartup::too_little_memory_fails_the_start()
              qPrintable(outcome.error));
     QCOMPARE(contents_of(notebook.path()), before);
 #endif
+}
+
+void TestStartup::index_declaring_gigabytes_fails_the_start()
+{
+    // A few pages whose index declares 150 million segments: the start is refused within the
+    // engine's memory bound, and the file is left as it is.
+    start_refuses_untouched(
+        {"CREATE TABLE notes (id INTEGER PRIMARY KEY AUTOINCREMENT, date TEXT NOT NULL,"
+         " note TEXT NOT NULL)",
+         "CREATE VIRTUAL TABLE notes_fts USING fts5(note, content='notes', content_rowid='id')",
+         "INSERT INTO notes (date, note) VALUES ('2026-01-01 10:00:00', 'заметка')",
+         "INSERT INTO notes_fts (rowid, note) VALUES (1, 'заметка')",
+         "UPDATE notes_fts_data SET block = X'0000000001010000C7C3A300' WHERE id = 10"},
+        "Файлу записной книжки нужно больше памяти, чем программа разрешает базе данных "
+        "(512 МБ): так бывает с повреждённым или чужим файлом, ничего не сохранено",
+        "out of memory");
 }
 
 void TestStartup::damaged_notes_without_an_index_are_left_alone()

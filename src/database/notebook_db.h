@@ -17,7 +17,22 @@ namespace db {
 extern const char *const list_statement;
 extern const char *const search_statement;
 
-// Opens the notebook at path with the 5-second wait for other connections' locks.
+// What tells one file at a path from another, and from itself after a change: its device,
+// inode, size and modification time; exists is false when there is no file.
+struct FileStamp
+{
+    bool exists = false;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modified_ns = 0;
+    bool operator==(const FileStamp &other) const;
+    bool operator!=(const FileStamp &other) const { return !(*this == other); }
+};
+FileStamp file_stamp(const QString &path);
+
+// Opens the notebook at path with the 5-second wait for other connections' locks, committing
+// so that a change reported done survives a power cut (synchronous = EXTRA).
 std::unique_ptr<Connection> open_notebook(const QString &path);
 
 // Ensures the table, the full-text index and the triggers that keep it in step. Objects that

@@ -9,10 +9,28 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace db {
 
 namespace {
+
+void sync_directory_of(const QByteArray &path)
+{
+    const int slash = path.lastIndexOf('/');
+    const QByteArray directory = slash < 0    ? QByteArray(".")
+                                 : slash == 0 ? QByteArray("/")
+                                              : path.left(slash);
+    const int fd = ::open(directory.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    // A failure leaves the file as durable as the system makes it anyway; its contents are
+    // synced at every commit.
+    ::fsync(fd);
+    ::close(fd);
+}
 
 // The index keeps no copy of the text (content='notes'); the triggers are its only writers,
 // and each runs inside the statement that fired it, so a note and its index entry always
@@ -42,14 +60,48 @@ constexpr const char *schema[] = {
 
 } // namespace
 
+bool FileStamp::operator==(const FileStamp &other) const
+{
+    return exists == other.exists && device == other.device && inode == other.inode &&
+           size == other.size && modified_ns == other.modified_ns;
+}
+
+FileStamp file_stamp(const QString &path)
+{
+    struct stat file
+    {};
+    FileStamp stamp;
+    if (stat(path.toUtf8().constData(), &file) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.device = file.st_dev;
+    stamp.inode = file.st_ino;
+    stamp.size = file.st_size;
+    stamp.modified_ns = std::int64_t(file.st_mtim.tv_sec) * 1000000000 + file.st_mtim.tv_nsec;
+    return stamp;
+}
+
 std::unique_ptr<Connection> open_notebook(const QString &path)
 {
     // A write past the process's file-size limit raises SIGXFSZ, whose default action ends the
     // process before the engine can roll the change back and report it; ignored, the write
     // fails with EFBIG like any other, and the user keeps what was typed.
     std::signal(SIGXFSZ, SIG_IGN);
+    const bool existed = file_stamp(path).exists;
     auto conn = std::make_unique<Connection>(path);
     conn->set_busy_timeout(5000);
+    // In the rollback journal's DELETE mode a commit is the journal's removal; FULL syncs the
+    // journal and the file but not the directory after that removal, so a power cut can bring
+    // the journal back and roll a reported change back with it. EXTRA syncs the directory too.
+    conn->execute("PRAGMA synchronous = EXTRA");
+    Statement synchronous(*conn, "PRAGMA synchronous", false);
+    if (!synchronous.step() || synchronous.column_int64(0) != 3)
+        throw Error(SQLITE_MISUSE, "the engine does not sync the directory after a commit "
+                                   "(PRAGMA synchronous = EXTRA)");
+    // The engine syncs the directory for its journal but not for a new database: the file made
+    // just now must survive a power cut as well as what is written into it.
+    if (!existed)
+        sync_directory_of(path.toUtf8());
     return conn;
 }
 

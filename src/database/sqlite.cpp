@@ -39,6 +39,10 @@ Error::Error(int code, const std::string &message, Cause cause)
 
 Cause Error::cause_of_code(int code)
 {
+    // The engine finds a file moved or replaced under it when it is about to write, and calls
+    // it read-only: it won't write into a file nobody finds at the path any more.
+    if (code == SQLITE_READONLY_DBMOVED)
+        return Cause::moved;
     switch (code & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
@@ -260,6 +264,9 @@ Connection::Connection(const QString &path)
     const QByteArray name = path.toUtf8();
     // One connection, one thread: the window's, which runs every statement to its end. Without
     // the engine's mutexes each step of a long result costs two lock round trips less.
+    // For the whole process, so that every statement, the checks a file passes as it opens
+    // included, is held to it: a small file from elsewhere can declare structures of any size.
+    sqlite3_hard_heap_limit64(memory_limit);
     const int rc = sqlite3_open_v2(name.constData(), &db_,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                                    temp_space::vfs_name());
@@ -344,6 +351,8 @@ Cause Connection::cause_of_failure(int code) const
     const Cause cause = Error::cause_of_code(code);
     if (cause == Cause::io && at_file_size_limit())
         return Cause::file_too_large;
+    if (cause == Cause::out_of_memory && past_memory_limit())
+        return Cause::memory_bound;
     // The bound on growth is reported by the engine as a full disk; a disk with room enough
     // tells them apart.
     if (cause == Cause::disk_full && growth_bounded_ && may_still_grow())
@@ -354,6 +363,27 @@ Cause Connection::cause_of_failure(int code) const
         header_is_newer())
         return Cause::newer_format;
     return cause;
+}
+
+bool Connection::file_has_moved() const
+{
+    if (!db_)
+        return false;
+    int moved = 0;
+    // The system's VFS compares the path's file with the one it holds open.
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK)
+        return false;
+    return moved != 0;
+}
+
+bool Connection::past_memory_limit()
+{
+    // The engine notes the largest allocation asked of it before it checks the limit, so a
+    // request the limit refused is still seen here.
+    sqlite3_int64 current = 0;
+    sqlite3_int64 largest = 0;
+    sqlite3_status64(SQLITE_STATUS_MALLOC_SIZE, &current, &largest, 1);
+    return sqlite3_memory_used() + largest >= memory_limit;
 }
 
 bool Connection::header_is_newer() const

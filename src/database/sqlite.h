@@ -40,6 +40,8 @@ enum class Cause {
     growth_bound,   // one change would have grown the file by more than it may
     ids_exhausted,  // AUTOINCREMENT has no new id left (the counter is at 2^63-1)
     newer_format,   // the file is of a newer format than this SQLite reads or writes
+    moved,          // the open file was moved, deleted or replaced by another program
+    memory_bound,   // the engine needed more memory than the process allows it
     other,
 };
 
@@ -157,8 +159,16 @@ public:
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
+    // The most heap the engine may hold, for every connection of the process together: ample
+    // for a million notes, and far below what a hostile file's declared sizes would take.
+    static constexpr std::int64_t memory_limit = 512LL * 1024 * 1024;
+
     bool is_open() const { return db_ != nullptr; }
     sqlite3 *handle() const { return db_; }
+
+    // Whether the file this connection has open is no longer the one at its path: moved,
+    // deleted or replaced by another program since it was opened.
+    bool file_has_moved() const;
 
     // Runs one or more statements that take no parameters.
     void execute(const char *sql);
@@ -228,6 +238,7 @@ private:
     void set_waiting(bool waiting);
     bool header_is_newer() const;
     bool may_still_grow() const;
+    static bool past_memory_limit();
 
     sqlite3 *db_ = nullptr;
     std::unordered_map<std::string, std::unique_ptr<Statement>> cache_;

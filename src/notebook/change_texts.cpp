@@ -30,6 +30,19 @@ QString list_caught_up()
     return QStringLiteral("Список обновлён: файл изменён извне");
 }
 
+QString list_not_caught_up()
+{
+    return QStringLiteral("Список не обновлён: показаны заметки, прочитанные раньше");
+}
+
+QString file_replaced(bool created)
+{
+    return created ? QStringLiteral("Файла записной книжки больше нет на месте: открыта новая, "
+                                    "пустая записная книжка")
+                   : QStringLiteral("Файл записной книжки заменён другой программой: список "
+                                    "прочитан из нового файла, прежние изменения не отменить");
+}
+
 QString edit_of_deleted_note()
 {
     return QStringLiteral("Заметку удалили в другой копии программы. Список обновлён.");

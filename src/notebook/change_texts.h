@@ -22,6 +22,11 @@ QString changed_since_listed_for_delete();
 // Status bar: the window came back to the front and found the notebook changed by another
 // program, so the list was read again.
 QString list_caught_up();
+// A refresh when the user came back failed: the list shows what was read before.
+QString list_not_caught_up();
+// The file at the notebook's path is another than the one that was open; the list now shows
+// its notes (created: there was none, and an empty notebook was made).
+QString file_replaced(bool created);
 // Status bar: an edit that wrote the text the note already held.
 QString text_unchanged();
 // Status bar: an edit that wrote nothing, the note being gone.

@@ -2,6 +2,7 @@
 #include "note_text.h"
 
 #include <QLocale>
+#include <QMimeData>
 
 namespace note_text {
 
@@ -71,6 +72,19 @@ QString date_stamp(const QDateTime &time)
     // QDateTime::toString(format) follows the system locale in Qt 5 and would write Arabic or
     // Persian digits there; the C locale keeps the stamp sortable as text.
     return QLocale::c().toString(time, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+bool too_large_to_paste(const QMimeData &source)
+{
+    for (const QString &format : source.formats()) {
+        // text/plain with any charset, text/html, application/x-qrichtext: what QMimeData's
+        // text() and html() and QTextEdit read.
+        const bool text = format.startsWith(QLatin1String("text/")) ||
+                          format == QLatin1String("application/x-qrichtext");
+        if (text && source.data(format).size() > largest_paste)
+            return true;
+    }
+    return false;
 }
 
 } // namespace note_text

@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QString>
 
+class QMimeData;
+
 namespace note_text {
 
 // A note holds at most this many Unicode code points.
@@ -24,6 +26,14 @@ QString shortened(const QString &text, int max_code_points);
 // longer than max_code_points is cut after its last whole word that fits, with "…"; a first
 // word longer than that is cut inside.
 QString quoted_beginning(const QString &text, int max_code_points);
+
+// The most bytes of text a field takes in one paste or drop: a thousand times a note, and far
+// below what a QString can hold or a text field can lay out in good time.
+constexpr int largest_paste = 256 * 1024;
+
+// Whether source offers text larger than largest_paste in any form a text field reads (plain,
+// HTML, Qt's rich text). Only the sizes of its bytes are looked at, so no text is made of them.
+bool too_large_to_paste(const QMimeData &source);
 
 // "yyyy-MM-dd HH:mm:ss" with ASCII digits, whatever the user's locale.
 QString date_stamp(const QDateTime &time);

@@ -38,6 +38,8 @@ public:
     void note_edited(std::int64_t id, const db::Value &before, const db::Value &after);
 
     bool is_empty() const { return changes_.empty(); }
+    // Forgets every change: they were made in a file that is no longer the notebook's.
+    void clear() { changes_.clear(); }
 
     // Takes back the last change, as one statement committed at once. A change another copy
     // overtook stays: the next undo tries it again, since the other copy may take its own

@@ -9,6 +9,7 @@
 #include "notebook/note_text.h"
 #include "notebook/search_outcome.h"
 #include "window/field/note_field.h"
+#include "window/field/paste_guard.h"
 #include "window/list/list_accessible.h"
 #include "window/list/list_place.h"
 #include "window/list/note_list.h"
@@ -134,6 +135,7 @@ NotebookApp::NotebookApp(const QString &database_path, QWidget *parent)
     search_input->setAccessibleName(QStringLiteral("Поиск"));
     set_search_failure(QString());
     connect(search_input, &QLineEdit::textChanged, this, &NotebookApp::search_notes);
+    paste_guard::install(search_input);
     layout->addWidget(search_input);
 
     table = new QTableWidget(0, 3, central_widget);
@@ -256,6 +258,10 @@ void NotebookApp::catch_up()
     catch_up_pending = false;
     if (!conn->is_open())
         return;
+    if (conn->file_has_moved()) {
+        follow_file_at_path();
+        return;
+    }
     try {
         const db::WithoutWaiting at_once(*conn);
         if (db::data_version(*conn) == listed_version)
@@ -266,14 +272,48 @@ void NotebookApp::catch_up()
     }
     const Command command(*this);
     const ListPlace place = ListPlace::of(table);
-    if (!shown_query.isEmpty()) {
-        if (!show_search(shown_query))
-            return;
-    } else {
-        load_notes();
+    if (!refresh_list()) {
+        tell(change_texts::list_not_caught_up());
+        return;
     }
     place.restore(table);
     tell(change_texts::list_caught_up());
+}
+
+void NotebookApp::follow_file_at_path()
+{
+    // A file refused once is not asked about at every activation; a file put there since is.
+    const db::FileStamp at_path = db::file_stamp(database_path);
+    if (refused_file.exists && at_path == refused_file)
+        return;
+    const Command command(*this);
+    std::unique_ptr<db::Connection> opened;
+    try {
+        // Checked as at start: another program's file is refused and left as it is.
+        opened = db::open_notebook(database_path);
+        db::create_database(*opened);
+    } catch (const db::Error &error) {
+        refused_file = db::file_stamp(database_path);
+        report_failure(QStringLiteral("Не удалось открыть записную книжку!"), error);
+        return;
+    }
+    refused_file = db::FileStamp();
+    opened->set_wait_observer(show_wait_cursor);
+    conn->close();
+    conn = std::move(opened);
+    // What this window changed was changed in the other file; taken back here, it would act
+    // on notes that merely share an id.
+    history.clear();
+    if (!refresh_list()) {
+        tell(change_texts::list_not_caught_up());
+        return;
+    }
+    tell(change_texts::file_replaced(!at_path.exists));
+}
+
+bool NotebookApp::refresh_list()
+{
+    return shown_query.isEmpty() ? list_all() : show_search(shown_query);
 }
 
 void NotebookApp::note_file_version()
@@ -291,6 +331,11 @@ void NotebookApp::note_file_version()
 
 void NotebookApp::load_notes()
 {
+    list_all();
+}
+
+bool NotebookApp::list_all()
+{
     const Command command(*this);
     note_file_version();
     try {
@@ -298,11 +343,12 @@ void NotebookApp::load_notes()
     } catch (const db::Error &error) {
         listed_version = -1;
         report_failure(QStringLiteral("Не удалось загрузить заметки!"), error);
-        return;
+        return false;
     }
     shown_query.clear();
     list->show_result();
     show_count();
+    return true;
 }
 
 void NotebookApp::search_notes()
@@ -652,6 +698,9 @@ void NotebookApp::warn(const QString &text)
 
 void NotebookApp::report_failure(const QString &text, const db::Error &error)
 {
+    // The window follows a file moved or replaced under it once the user has read why.
+    if (error.cause() == db::Cause::moved)
+        catch_up_pending = true;
     report_failure(text, failure_texts::reason(error, database_path));
 }
 

@@ -61,6 +61,13 @@ private:
     // Marks a command's run, its dialogs included, during which the list is not caught up.
     class Command;
 
+    // Lists every note; false when they could not be read, the failure reported.
+    bool list_all();
+    // Reads again what the list shows, every note or the search's result; false on failure.
+    bool refresh_list();
+    // Opens the file now at the notebook's path in place of the one moved or replaced under
+    // the window, checked as at start, and lists its notes.
+    void follow_file_at_path();
     // The search's result for a trimmed query (every note when it is empty), shown in the
     // list; false when the search failed, the list then showing what it showed.
     bool show_search(const QString &query);
@@ -125,6 +132,8 @@ private:
     std::int64_t listed_changes = -1;
     // The trimmed search text the list was last filled for; empty while it shows every note.
     QString shown_query;
+    // A file at the path that was refused in place of a moved one, until another comes.
+    db::FileStamp refused_file;
     int commands_running = 0;
     bool catch_up_pending = false;
     UndoHistory history;

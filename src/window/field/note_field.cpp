@@ -2,6 +2,8 @@
 #include "note_field.h"
 
 #include "note_counter.h"
+#include "notebook/note_text.h"
+#include "paste_guard.h"
 
 NoteField::NoteField(QWidget *parent) : QTextEdit(parent), counter_(new NoteCounter(this)) {}
 
@@ -14,4 +16,18 @@ void NoteField::set_strip_height(int height)
 int NoteField::strip_height() const
 {
     return viewportMargins().bottom();
+}
+
+bool NoteField::canInsertFromMimeData(const QMimeData *source) const
+{
+    // Taken, to be refused with a word when it comes.
+    if (source && note_text::too_large_to_paste(*source))
+        return true;
+    return QTextEdit::canInsertFromMimeData(source);
+}
+
+void NoteField::insertFromMimeData(const QMimeData *source)
+{
+    if (paste_guard::accept(this, source))
+        QTextEdit::insertFromMimeData(source);
 }

@@ -1,5 +1,6 @@
 // The note field: a QTextEdit whose text stops short of a strip at its foot while the counter
-// shows there, so no line of text and never the cursor goes under the count.
+// shows there, so no line of text and never the cursor goes under the count; a paste far larger
+// than a note is refused.
 #pragma once
 
 #include <QTextEdit>
@@ -20,6 +21,12 @@ public:
     // and scroll bars do, so the field settles at once.
     void set_strip_height(int height);
     int strip_height() const;
+
+protected:
+    // A paste or drop far larger than a note is refused before its text is made: QTextEdit
+    // reads the whole text to tell whether it may paste (for its menu, a drag) and to paste.
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void insertFromMimeData(const QMimeData *source) override;
 
 private:
     NoteCounter *counter_;
