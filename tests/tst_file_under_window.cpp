@@ -102,8 +102,10 @@ void TestFileUnderWindow::a_change_to_a_replaced_file_names_the_cause_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("title");
-    QTest::newRow("add") << "add" << "Не удалось сохранить заметку!";
-    QTest::newRow("delete") << "delete" << "Не удалось удалить заметку!";
+    QTest::newRow("add") << "add"
+                         << "Не удалось сохранить заметку!";
+    QTest::newRow("delete") << "delete"
+                            << "Не удалось удалить заметку!";
 }
 
 void TestFileUnderWindow::a_change_to_a_replaced_file_names_the_cause()
@@ -165,8 +167,7 @@ void TestFileUnderWindow::coming_back_opens_the_file_now_at_the_path()
 void TestFileUnderWindow::a_file_moved_away_leaves_an_empty_notebook()
 {
     const QString elsewhere = notebook->dir() + "/backup.db";
-    QCOMPARE(std::rename(notebook->path().toUtf8().constData(), elsewhere.toUtf8().constData()),
-             0);
+    QCOMPARE(std::rename(notebook->path().toUtf8().constData(), elsewhere.toUtf8().constData()), 0);
     const QByteArray moved = contents_of(elsewhere);
     switch_away_and_back();
     QCOMPARE(table()->rowCount(), 0);

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyleFactory>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -139,33 +140,44 @@ private:
 
 void TestRowColours::initTestCase()
 {
+    // The desktop's palette, as the platform theme gives it before anything is set.
+    original_ = QApplication::palette();
     // The program's own style, as main sets it.
     QApplication::setStyle(new FocusStyle(QStringLiteral("fusion")));
-    original_ = QApplication::palette();
 }
 
 void TestRowColours::cleanup()
 {
     window.reset();
     notebook.reset();
+    QApplication::setStyle(new FocusStyle(QStringLiteral("fusion")));
     QApplication::setPalette(original_);
 }
 
 void TestRowColours::selected_row_reads_alike_data()
 {
+    QTest::addColumn<QString>("style");
     QTest::addColumn<QString>("palette");
     QTest::addColumn<QString>("state");
-    for (const char *palette : {"platform", "light desktop", "dark"}) {
-        for (const char *state : {"focused", "unfocused", "inactive window"})
-            QTest::addRow("%s, %s", palette, state) << palette << state;
+    // The desktop's own palette is the platform theme's: run under KDE's (QT_QPA_PLATFORMTHEME=kde)
+    // it is Plasma's colour scheme, whose inactive selection is nearly the page.
+    for (const char *style : {"fusion", "Breeze", "Windows"}) {
+        for (const char *palette : {"desktop's own", "style's", "light desktop", "dark"}) {
+            for (const char *state : {"focused", "unfocused", "inactive window"})
+                QTest::addRow("%s, %s, %s", style, palette, state) << style << palette << state;
+        }
     }
 }
 
 void TestRowColours::selected_row_reads_alike()
 {
+    QFETCH(QString, style);
     QFETCH(QString, palette);
     QFETCH(QString, state);
-    QApplication::setPalette(named_palette(palette));
+    if (!QStyleFactory::keys().contains(style, Qt::CaseInsensitive))
+        QSKIP("the style is not installed here");
+    QApplication::setStyle(new FocusStyle(style));
+    QApplication::setPalette(palette == "desktop's own" ? original_ : named_palette(palette));
     notebook = std::make_unique<test::TempNotebook>();
     window = std::make_unique<NotebookApp>(notebook->path());
     test::add_notes(*window, {"купить молоко и хлеб", "молоко уже дома", "позвонить маме"});
@@ -204,10 +216,19 @@ void TestRowColours::selected_row_reads_alike()
     QVERIFY2(
         note.text >= qMin(3.0, others) && note.text >= others * 0.85,
         qPrintable(QString("note %1, id %2, date %3").arg(note.text).arg(id.text).arg(date.text)));
-    QVERIFY2(note.text >= 3.0, qPrintable(QString::number(note.text)));
-    // The hit's tint is there, and its text readable on it.
-    QVERIFY2(note.patch.isValid(), "no tint under the hit");
-    QVERIFY2(note.text_on_patch >= 3.0, qPrintable(QString::number(note.text_on_patch)));
+    // At 3:1 at least, where the palette gives its own cells that (Plasma's Breeze selection
+    // has white on #3daee9, 2.5:1).
+    QVERIFY2(note.text >= 3.0 || others < 3.0, qPrintable(QString::number(note.text)));
+    // The hit's tint is there, set apart from its ground, and its text readable on it; in the
+    // selected row and in the one below it, which is not selected.
+    for (const Cell &cell :
+         {note, read_cell(image,
+                          table->visualRect(table->model()->index(1, 2)).adjusted(1, 1, -2, -2))}) {
+        QVERIFY2(cell.patch.isValid(), "no tint under the hit");
+        QVERIFY2(row_colours::contrast(cell.patch, cell.ground) >= 1.1,
+                 qPrintable(cell.patch.name() + " on " + cell.ground.name()));
+        QVERIFY2(cell.text_on_patch >= 3.0, qPrintable(QString::number(cell.text_on_patch)));
+    }
 }
 
 void TestRowColours::hit_tint_keeps_its_text_readable_data()
@@ -226,6 +247,13 @@ void TestRowColours::hit_tint_keeps_its_text_readable_data()
                                << QColor(0x2a, 0x82, 0xda);
     QTest::newRow("dark selection")
         << QColor(0x2a, 0x82, 0xda) << QColor(Qt::white) << QColor(0x2a, 0x82, 0xda);
+    // Plasma's Breeze colours in an inactive window: a selection nearly the page.
+    QTest::newRow("a pale inactive highlight on a white page")
+        << QColor(Qt::white) << QColor(0x23, 0x26, 0x29) << QColor(0xc2, 0xe0, 0xf5);
+    QTest::newRow("a highlight equal to the page")
+        << QColor(Qt::white) << QColor(Qt::black) << QColor(Qt::white);
+    QTest::newRow("a dark page, a highlight equal to it")
+        << QColor(0x1b, 0x1e, 0x20) << QColor(0xfc, 0xfc, 0xfc) << QColor(0x1b, 0x1e, 0x20);
     QTest::newRow("a palette of poor contrast")
         << QColor(0x80, 0x80, 0x80) << QColor(0xa0, 0xa0, 0xa0) << QColor(0x90, 0x90, 0x90);
 }
@@ -240,7 +268,8 @@ void TestRowColours::hit_tint_keeps_its_text_readable()
     QVERIFY2(row_colours::contrast(tint, text) >= needed,
              qPrintable(tint.name() + " " + QString::number(row_colours::contrast(tint, text))));
     // Still a tint: set apart from the ground it lies on.
-    QVERIFY(tint != ground);
+    QVERIFY2(row_colours::contrast(tint, ground) >= 1.1,
+             qPrintable(tint.name() + " " + QString::number(row_colours::contrast(tint, ground))));
 }
 
 void TestRowColours::focus_frame_stands_out_on_a_dark_desktop()

@@ -34,6 +34,8 @@ private slots:
     void layout_and_texts();
     void window_fits_the_screen_data();
     void window_fits_the_screen();
+    void wayland_keeps_room_for_a_panel_data();
+    void wayland_keeps_room_for_a_panel();
     void resizing_keeps_note_field_height();
     void lists_every_note_newest_first();
     void search_narrows_as_letters_are_typed();
@@ -150,6 +152,40 @@ void TestWindow::window_fits_the_screen()
     // The frame's allowance inside the area, wherever the window had to move.
     QVERIFY(available.contains(placed.marginsAdded(window_fit::frame_allowance)) ||
             placed == wanted);
+}
+
+void TestWindow::wayland_keeps_room_for_a_panel_data()
+{
+    // Outputs in logical pixels, as a Wayland compositor reports them: the whole output as the
+    // free area, or less where the compositor tells.
+    QTest::addColumn<QRect>("output");
+    QTest::addColumn<QRect>("reported");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1920×1080 at 100 %")
+        << QRect(0, 0, 1920, 1080) << QRect(0, 0, 1920, 1080) << QSize(800, 600);
+    QTest::newRow("1920×1080 at 200 %")
+        << QRect(0, 0, 960, 540) << QRect(0, 0, 960, 540) << QSize(800, 444);
+    QTest::newRow("1366×768 at 150 %")
+        << QRect(0, 0, 910, 512) << QRect(0, 0, 910, 512) << QSize(800, 416);
+    QTest::newRow("1366×768 at 150 %, a panel the compositor reports")
+        << QRect(0, 0, 910, 512) << QRect(0, 0, 910, 468) << QSize(800, 420);
+}
+
+void TestWindow::wayland_keeps_room_for_a_panel()
+{
+    QFETCH(QRect, output);
+    QFETCH(QRect, reported);
+    QFETCH(QSize, size);
+    const QRect area = window_fit::work_area(reported, output, false);
+    const QRect placed = window_fit::placed(QRect(100, 100, 800, 600), area);
+    QCOMPARE(placed.size(), size);
+    // The window, its title bar and a panel of Plasma's 44 pixels are all on the output.
+    if (placed.size() != QSize(800, 600))
+        QVERIFY(placed.height() + window_fit::frame_allowance.top() +
+                    window_fit::frame_allowance.bottom() + 44 <=
+                output.height());
+    // Where the platform knows its panels, what it says is the area.
+    QCOMPARE(window_fit::work_area(reported, output, true), reported);
 }
 
 void TestWindow::resizing_keeps_note_field_height()

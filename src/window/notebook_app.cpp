@@ -91,10 +91,10 @@ NotebookApp::NotebookApp(const QString &database_path, QWidget *parent)
     setWindowTitle(QStringLiteral("Записная книжка"));
     setGeometry(100, 100, 800, 600);
     // Where 800 by 600 at (100, 100) does not fit the screen at its scale, the window opens
-    // inside it; the layout gives the list less height.
+    // inside it, clear of panels; the layout gives the list less height.
     if (window_fit::has_real_screens())
         if (const QScreen *screen = QGuiApplication::screenAt(geometry().center()))
-            setGeometry(window_fit::placed(geometry(), screen->availableGeometry()));
+            setGeometry(window_fit::placed(geometry(), window_fit::work_area(*screen)));
     // The icon is compiled into this static library, whose resources nobody registers for us.
     Q_INIT_RESOURCE(resources);
     setWindowIcon(QIcon(QStringLiteral(":/icons/notes.svg")));

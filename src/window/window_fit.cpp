@@ -2,6 +2,7 @@
 #include "window_fit.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -18,6 +19,24 @@ QRect placed(const QRect &wanted, const QRect &available, const QMargins &frame)
     rect.moveLeft(std::clamp(wanted.left(), room.left(), room.right() - rect.width() + 1));
     rect.moveTop(std::clamp(wanted.top(), room.top(), room.bottom() - rect.height() + 1));
     return rect;
+}
+
+int panel_allowance(const QRect &output)
+{
+    return std::max(48, output.height() / 12);
+}
+
+QRect work_area(const QRect &available, const QRect &output, bool platform_knows_panels)
+{
+    if (platform_knows_panels || available != output)
+        return available;
+    return available.adjusted(0, 0, 0, -panel_allowance(output));
+}
+
+QRect work_area(const QScreen &screen)
+{
+    const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return work_area(screen.availableGeometry(), screen.geometry(), !wayland);
 }
 
 bool has_real_screens()

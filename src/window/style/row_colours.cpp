@@ -30,6 +30,10 @@ QColor mixed(const QColor &a, const QColor &b, double share_of_b)
                             a.blueF() * (1 - share_of_b) + b.blueF() * share_of_b);
 }
 
+// How far a hit's tint stands from the ground it lies on, at the least: enough to be seen as a
+// patch, little enough to keep it a tint.
+constexpr double tint_apart = 1.15;
+
 // The error red of the search field's frame.
 const QColor error_red(0xd3, 0x2f, 0x2f);
 
@@ -95,15 +99,30 @@ QPalette for_item(const QStyleOptionViewItem &item, const QWidget *widget)
 QColor hit_tint(const QColor &background, const QColor &text, const QColor &highlight)
 {
     const double needed = contrast(text, background) >= 4.5 ? 4.5 : 3.0;
-    // A tint of the highlight on the row's own ground; on a ground that is the highlight
-    // already, a shade of it away from the text.
-    QColor tint = mixed(background, highlight, 0.35);
-    if (contrast(tint, background) < 1.15) {
-        const QColor away =
-            luminance(text) > luminance(background) ? QColor(Qt::black) : QColor(Qt::white);
-        tint = mixed(background, away, 0.3);
+    const auto stands_apart = [&](const QColor &tint) {
+        return contrast(tint, background) >= tint_apart;
+    };
+    // A tint of the highlight on the row's own ground, deeper where the theme's highlight is
+    // pale: an inactive window's selection under Plasma's colour schemes is nearly the page.
+    for (const double share : {0.35, 0.55, 0.8}) {
+        const QColor tint = with_contrast(mixed(background, highlight, share), text, needed);
+        if (stands_apart(tint))
+            return tint;
     }
-    return with_contrast(tint, text, needed);
+    // On a ground that is the highlight already (a selected row, a muted one) or that the
+    // highlight can't be told from: a shade of the ground, away from the text where the ground
+    // has room that way, else towards it as far as the text stays readable.
+    const QColor away =
+        luminance(text) > luminance(background) ? QColor(Qt::black) : QColor(Qt::white);
+    const QColor towards = away == QColor(Qt::black) ? QColor(Qt::white) : QColor(Qt::black);
+    for (const QColor &end : {away, towards}) {
+        for (int percent = 10; percent <= 60; percent += 5) {
+            const QColor tint(mixed(background, end, percent / 100.0).rgb());
+            if (stands_apart(tint) && contrast(tint, text) >= needed)
+                return tint;
+        }
+    }
+    return with_contrast(mixed(background, away, 0.3), text, needed);
 }
 
 QColor focus_frame(const QPalette &palette)
