@@ -227,19 +227,23 @@ void keystroke(benchmark::State &state, const QString &path, const QString &from
     state.counters["rows"] = table_of(*window)->rowCount();
 }
 
+// A copy of the notebook at path for the changes of one case, already on disk: the first
+// commit's fsync would otherwise write all its pages and be timed for it.
+QString synced_copy(const QString &path, const char *suffix)
+{
+    const QString copy = path + QLatin1String(suffix);
+    QFile::remove(copy);
+    QFile::copy(path, copy);
+    QFile written(copy);
+    if (written.open(QIODevice::ReadWrite))
+        ::fsync(written.handle());
+    return copy;
+}
+
 void add_note(benchmark::State &state, const QString &path)
 {
     // Notes added here must not leak into the cached notebook the other cases read.
-    const QString copy = path + ".add";
-    QFile::remove(copy);
-    QFile::copy(path, copy);
-    {
-        // The copy's pages are still to be written; the first commit's fsync would write them
-        // all and be timed for it.
-        QFile written(copy);
-        if (written.open(QIODevice::ReadWrite))
-            ::fsync(written.handle());
-    }
+    const QString copy = synced_copy(path, ".add");
     {
         auto window = open_window(copy);
         auto *note_input = window->findChild<QTextEdit *>(QStringLiteral("note_input"));
@@ -260,14 +264,7 @@ void add_note(benchmark::State &state, const QString &path)
 // directory synced after the journal's removal) or with the engine's default FULL beside it.
 void commit(benchmark::State &state, const QString &path, bool engine_default)
 {
-    const QString copy = path + ".commit";
-    QFile::remove(copy);
-    QFile::copy(path, copy);
-    {
-        QFile written(copy);
-        if (written.open(QIODevice::ReadWrite))
-            ::fsync(written.handle());
-    }
+    const QString copy = synced_copy(path, ".commit");
     {
         auto conn = db::open_notebook(copy);
         db::create_database(*conn);

@@ -45,6 +45,15 @@ std::unique_ptr<NotebookApp> shown_window(const QString &path)
     return window;
 }
 
+void switch_away_and_back(QWidget &window)
+{
+    QWidget elsewhere;
+    elsewhere.show();
+    QApplication::setActiveWindow(&elsewhere);
+    QVERIFY(!window.isActiveWindow());
+    QApplication::setActiveWindow(&window);
+}
+
 void add_notes(NotebookApp &window, const QStringList &texts)
 {
     store_notes(window.connection(), texts);

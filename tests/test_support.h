@@ -31,6 +31,10 @@ void click_button(const QWidget &window, const char *name);
 // caller waits for it with QTest::qWaitForWindowActive.
 std::unique_ptr<NotebookApp> shown_window(const QString &path);
 
+// The user switches to another program and back to window, which then catches up. A box the
+// window shows as it becomes active takes the activation while it is open.
+void switch_away_and_back(QWidget &window);
+
 // Stores texts as notes stamped a second apart, oldest first, and lists them in window.
 void add_notes(NotebookApp &window, const QStringList &texts);
 

@@ -58,7 +58,6 @@ private:
     // a restore from a backup does.
     void replace_with_notebook_of(const QStringList &notes);
     void replace_with(const QString &made);
-    void switch_away_and_back();
 };
 
 void TestFileUnderWindow::init()
@@ -86,16 +85,6 @@ void TestFileUnderWindow::replace_with(const QString &made)
 {
     QCOMPARE(std::rename(made.toUtf8().constData(), notebook->path().toUtf8().constData()), 0);
     QVERIFY(window->connection().file_has_moved());
-}
-
-void TestFileUnderWindow::switch_away_and_back()
-{
-    QWidget elsewhere;
-    elsewhere.show();
-    QApplication::setActiveWindow(&elsewhere);
-    QVERIFY(!window->isActiveWindow());
-    // A box the window shows as it becomes active takes the activation while it is open.
-    QApplication::setActiveWindow(window.get());
 }
 
 void TestFileUnderWindow::a_change_to_a_replaced_file_names_the_cause_data()
@@ -148,7 +137,7 @@ void TestFileUnderWindow::coming_back_opens_the_file_now_at_the_path()
         QVERIFY(dialogs.all_answered());
     }
     replace_with_notebook_of({"новая первая", "новая вторая", "новая третья"});
-    switch_away_and_back();
+    test::switch_away_and_back(*window);
     QCOMPARE(test::column_texts(table(), 2),
              QStringList({"новая третья", "новая вторая", "новая первая"}));
     QCOMPARE(status(), change_texts::file_replaced(false));
@@ -169,7 +158,7 @@ void TestFileUnderWindow::a_file_moved_away_leaves_an_empty_notebook()
     const QString elsewhere = notebook->dir() + "/backup.db";
     QCOMPARE(std::rename(notebook->path().toUtf8().constData(), elsewhere.toUtf8().constData()), 0);
     const QByteArray moved = contents_of(elsewhere);
-    switch_away_and_back();
+    test::switch_away_and_back(*window);
     QCOMPARE(table()->rowCount(), 0);
     QCOMPARE(status(), change_texts::file_replaced(true));
     QVERIFY(QFile::exists(notebook->path()));
@@ -189,7 +178,7 @@ void TestFileUnderWindow::another_programs_file_in_its_place_is_refused_untouche
     {
         ModalAnswerer dialogs;
         dialogs.then(ModalAnswerer::click(QMessageBox::Ok));
-        switch_away_and_back();
+        test::switch_away_and_back(*window);
         QVERIFY(dialogs.all_answered());
         QCOMPARE(dialogs.seen.size(), std::size_t(1));
         QCOMPARE(dialogs.seen[0].text, QString("Не удалось открыть записную книжку!"));
@@ -200,7 +189,7 @@ void TestFileUnderWindow::another_programs_file_in_its_place_is_refused_untouche
     QCOMPARE(test::column_texts(table(), 2), QStringList({"старая вторая", "старая первая"}));
     // Asked once: coming back again shows no box while the same file stands there.
     ModalAnswerer none;
-    switch_away_and_back();
+    test::switch_away_and_back(*window);
     QVERIFY(none.seen.empty());
 }
 
@@ -209,7 +198,7 @@ void TestFileUnderWindow::a_refresh_that_failed_says_so()
     QVERIFY(QFile::resize(notebook->path(), 0));
     ModalAnswerer dialogs;
     dialogs.then(ModalAnswerer::click(QMessageBox::Ok));
-    switch_away_and_back();
+    test::switch_away_and_back(*window);
     QVERIFY(dialogs.all_answered());
     QCOMPARE(dialogs.seen.size(), std::size_t(1));
     QCOMPARE(dialogs.seen[0].text, QString("Не удалось загрузить заметки!"));

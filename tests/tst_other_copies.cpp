@@ -59,8 +59,6 @@ private:
     // The other copy's write, begun and left uncommitted until the window's next statement
     // waits for the lock.
     void hold_lock_with(const char *sql);
-    // The user switches to another program and back to the window.
-    void switch_away_and_back();
     QStringList selected_ids() const;
 
     std::unique_ptr<test::TempNotebook> notebook;
@@ -132,16 +130,6 @@ void TestOtherCopies::hold_lock_with(const char *sql)
         if (waiting && commits_on_wait++ == 0)
             other->execute("COMMIT");
     });
-}
-
-void TestOtherCopies::switch_away_and_back()
-{
-    QWidget elsewhere;
-    elsewhere.show();
-    QApplication::setActiveWindow(&elsewhere);
-    QVERIFY(!window->isActiveWindow());
-    QApplication::setActiveWindow(window.get());
-    QVERIFY(window->isActiveWindow());
 }
 
 QStringList TestOtherCopies::selected_ids() const
@@ -413,7 +401,8 @@ void TestOtherCopies::activation_catches_up_with_another_copy()
     other->execute("UPDATE notes SET note = 'первая, утром' WHERE id = 1;"
                    "DELETE FROM notes WHERE id = 3;"
                    "INSERT INTO notes (date, note) VALUES ('2030-01-01 00:00:00', 'четвёртая')");
-    switch_away_and_back();
+    test::switch_away_and_back(*window);
+    QVERIFY(window->isActiveWindow());
 
     QCOMPARE(test::column_texts(table(), 2), listed);
     // The same notes selected and current, wherever they now stand.
@@ -426,7 +415,8 @@ void TestOtherCopies::activation_catches_up_with_another_copy()
 void TestOtherCopies::activation_without_a_change_runs_one_statement()
 {
     // Counted as the engine runs them: when nothing changed, coming back costs one pragma.
-    switch_away_and_back();
+    test::switch_away_and_back(*window);
+    QVERIFY(window->isActiveWindow());
     QStringList statements;
     sqlite3_trace_v2(
         window->connection().handle(), SQLITE_TRACE_STMT,
@@ -436,7 +426,8 @@ void TestOtherCopies::activation_without_a_change_runs_one_statement()
         },
         &statements);
     const QStringList before = test::column_texts(table(), 2);
-    switch_away_and_back();
+    test::switch_away_and_back(*window);
+    QVERIFY(window->isActiveWindow());
     sqlite3_trace_v2(window->connection().handle(), 0, nullptr, nullptr);
     QCOMPARE(statements, QStringList{"PRAGMA data_version"});
     QCOMPARE(test::column_texts(table(), 2), before);
