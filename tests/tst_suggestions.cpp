@@ -127,6 +127,33 @@ void TestSuggestions::hint_for_a_search_that_finds_nothing_data()
         << "В заметках есть: хлеб (1). Enter — искать молоко хле* (1)"
         << "молоко хле*" << 1;
 
+    // Typed with the other layout switched on: the keys' Latin letters, their punctuation (the
+    // keys of х ъ ж э б ю ё), or the Russian keys of an English word.
+    const QString latin_keys = "Похоже, набрано в английской раскладке: ";
+    QTest::newRow("the Russian layout's word on Latin keys")
+        << "vjkjrj" << latin_keys + "«vjkjrj» — «молоко».\nEnter — искать молоко (2)"
+        << "молоко" << 2;
+    QTest::newRow("the keys of х and б")
+        << "[kt," << latin_keys + "«[kt,» — «хлеб».\nEnter — искать хлеб (1)"
+        << "хлеб" << 1;
+    QTest::newRow("the key of ё") << "jnx`n"
+                                  << latin_keys + "«jnx`n» — «отчёт».\nEnter — искать отчёт (2)"
+                                  << "отчёт" << 2;
+    QTest::newRow("a full stop typed out of habit")
+        << "vjkjrj." << latin_keys + "«vjkjrj.» — «молоко».\nEnter — искать молоко (2)"
+        << "молоко" << 2;
+    QTest::newRow("words mixed, each read as it was typed")
+        << "молоко b [kt," << latin_keys + "«b» — «и» и ещё 1.\nEnter — искать молоко и хлеб (1)"
+        << "молоко и хлеб" << 1;
+    QTest::newRow("an English word on the Russian keys")
+        << "фдзрф"
+        << "Похоже, набрано в русской раскладке: «фдзрф» — «alpha».\n"
+           "Enter — искать alpha (2)"
+        << "alpha" << 2;
+    QTest::newRow("nonsense is nonsense")
+        << "qwzx"
+        << "В заметках нет слов, которые начинаются с «qwzx»." << QString() << 0;
+
     QTest::newRow("no such word") << "zzzz"
                                   << "В заметках нет слов, которые начинаются с «zzzz»."
                                   << QString() << 0;

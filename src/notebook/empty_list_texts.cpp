@@ -73,6 +73,16 @@ QString suggestion_line(const suggestions::Advice &advice)
                            count_texts::number(advice.suggestion_notes));
 }
 
+// «Похоже, набрано в английской раскладке: «ghjtrn» — «проект»»: the first word read as typed
+// with the other layout's keys, and how many more were.
+QString retyped_line(const QVector<suggestions::Retyped> &words)
+{
+    const suggestions::Retyped &first = words.front();
+    return QStringLiteral("Похоже, набрано в %1 раскладке: %2 — %3%4.")
+        .arg(first.typed_in_latin ? QStringLiteral("английской") : QStringLiteral("русской"),
+             quoted(first.typed), quoted(first.read), count_texts::and_more(words.size() - 1));
+}
+
 QStringList reasons(const QString &search, const suggestions::Advice &advice)
 {
     QStringList lines;
@@ -125,6 +135,9 @@ QString nothing_found(const QString &search, const suggestions::Advice &advice)
             lines += reasons(advice.finished, advice);
         return lines.join(QLatin1Char('\n'));
     }
+    if (!advice.retyped.isEmpty())
+        return QStringList{first, retyped_line(advice.retyped), suggestion_line(advice)}.join(
+            QLatin1Char('\n'));
     if (!advice.suggestion.isEmpty())
         return first + QLatin1Char('\n') + suggestion_line(advice);
     if (advice.unknown_index)

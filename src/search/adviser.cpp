@@ -699,6 +699,10 @@ private:
 Advice advise(const QString &text, const QString &matched, Vocabulary &notebook)
 {
     RememberedLookups vocabulary(notebook);
+    // Typed with the other layout switched on: every word reads as one of the notebook's, which
+    // no correction of the letters as typed would find.
+    if (Advice read = read_in_other_layout(text, vocabulary); !read.suggestion.isEmpty())
+        return read;
     Advice advice = Adviser(matched, vocabulary).run(text);
     if (advice.unfinished_operator.isEmpty() || advice.finished_notes != 0)
         return advice;

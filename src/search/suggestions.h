@@ -44,6 +44,14 @@ struct Respelling
     QString named;
 };
 
+// A word typed with the other keyboard layout's keys, as typed and as read.
+struct Retyped
+{
+    QString typed;
+    QString read;
+    bool typed_in_latin = false; // with the US layout's keys, meant for the Russian layout
+};
+
 // Everything the empty list says about a search that found nothing.
 struct Advice
 {
@@ -52,6 +60,8 @@ struct Advice
     std::int64_t suggestion_notes = 0;
     // The notebook's words behind the suggestion, up to five, most notes first.
     QVector<IndexedWord> found_words;
+    // The words the suggestion reads as typed with the other keyboard layout's keys.
+    QVector<Retyped> retyped;
 
     // Why nothing was found, when there is no suggestion (each may be empty).
     QStringList unknown_words;     // no word of the notebook begins with these
@@ -84,6 +94,14 @@ struct Advice
 // that was run (text itself, or its terms as quoted phrases when FTS5 refused it). Database
 // failures of the vocabulary propagate as its exceptions.
 Advice advise(const QString &text, const QString &matched, Vocabulary &vocabulary);
+
+// The text read word by word as typed with the other keyboard layout's keys, where that lists
+// notes: each word the notebook holds as typed is kept, each other one must be a word of the
+// notebook as its keys give it in the other layout (a full stop or comma after it, typed out of
+// habit, left out where the word is one without it). An advice with no suggestion when a word is
+// neither, or none was typed so. Reads the text as typed, since the index drops the very keys
+// ([ ] ; ' , . `) that are letters of the Russian layout.
+Advice read_in_other_layout(const QString &text, Vocabulary &vocabulary);
 
 // For a search typed as text that listed notes, matched being the query expression that listed
 // them: another spelling of one of its words (е and ё the other way), or the prefix of its
