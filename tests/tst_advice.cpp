@@ -5,6 +5,7 @@
 #include "notebook/count_texts.h"
 #include "notebook/empty_list_texts.h"
 #include "notebook/notebook_vocabulary.h"
+#include "search/keyboard_layouts.h"
 #include "search/suggestions.h"
 #include "test_notebook.h"
 
@@ -93,7 +94,8 @@ void TestAdvice::every_suggestion_lists_what_it_promises()
     int suggested = 0;
     int also_offered = 0;
     int explained = 0;
-    for (int round = 0; round < 6; ++round) {
+    int retyped = 0;
+    for (int round = 0; round < 8; ++round) {
         test::TempNotebook generated;
         auto conn = db::open_notebook(generated.path());
         db::create_database(*conn);
@@ -130,6 +132,10 @@ void TestAdvice::every_suggestion_lists_what_it_promises()
                     break;
                 case 2:
                     typed = typed.toUpper();
+                    break;
+                case 5:
+                    // Typed with the other keyboard layout switched on.
+                    typed = keyboard_layouts::retyped(typed);
                     break;
                 }
                 words << typed;
@@ -171,7 +177,16 @@ void TestAdvice::every_suggestion_lists_what_it_promises()
                         continue;
                     ++explained;
                     QCOMPARE(qint64(db::find_notes(*conn, named.word).size()), qint64(named.notes));
-                    const bool typed = query.toLower().split(' ').contains(named.word);
+                    // As typed: a query FTS5 refused is explained as its quoted terms, a
+                    // beginning without its star.
+                    const auto bare = [](QString word) {
+                        word.remove('"');
+                        return word.endsWith('*') ? word.chopped(1) : word;
+                    };
+                    QStringList typed_words;
+                    for (const QString &word : query.toLower().split(' '))
+                        typed_words << bare(word);
+                    const bool typed = typed_words.contains(bare(named.word));
                     const bool said = std::any_of(
                         advice.respelled.cbegin(), advice.respelled.cend(),
                         [&](const suggestions::Respelling &r) { return r.named == named.word; });
@@ -180,6 +195,7 @@ void TestAdvice::every_suggestion_lists_what_it_promises()
                 continue;
             }
             ++suggested;
+            retyped += advice.retyped.isEmpty() ? 0 : 1;
             QVERIFY2(advice.suggestion != query && advice.suggestion != matched, qPrintable(query));
             QString applied;
             const std::size_t listed = db::find_notes(*conn, advice.suggestion, &applied).size();
@@ -192,6 +208,7 @@ void TestAdvice::every_suggestion_lists_what_it_promises()
     QVERIFY2(suggested > 50, qPrintable(QString::number(suggested)));
     QVERIFY2(also_offered > 20, qPrintable(QString::number(also_offered)));
     QVERIFY2(explained > 20, qPrintable(QString::number(explained)));
+    QVERIFY2(retyped > 5, qPrintable(QString::number(retyped)));
 }
 
 void TestAdvice::lookups_are_bounded_for_any_text_data()

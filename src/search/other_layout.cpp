@@ -9,7 +9,8 @@ namespace suggestions {
 
 namespace {
 
-// More words than a line typed without looking at the screen; a longer text is no slip.
+// More distinct words than a line typed without looking at the screen; a longer text is no
+// slip.
 constexpr int most_words = 20;
 
 // Whether every word the index makes of word is one of the notebook's.
@@ -37,7 +38,10 @@ Advice read_in_other_layout(const QString &text, Vocabulary &vocabulary)
         return {};
     static const QRegularExpression space(QStringLiteral("\\s+"));
     const QStringList words = text.split(space, Qt::SkipEmptyParts);
-    if (words.isEmpty() || words.size() > most_words)
+    // Counted once however often typed, so a word typed again costs nothing.
+    QStringList distinct = words;
+    distinct.removeDuplicates();
+    if (words.isEmpty() || distinct.size() > most_words)
         return {};
     QStringList read;
     QVector<Retyped> retyped;
