@@ -150,6 +150,27 @@ void TestSuggestions::hint_for_a_search_that_finds_nothing_data()
         << "Похоже, набрано в русской раскладке: «фдзрф» — «alpha».\n"
            "Enter — искать alpha (2)"
         << "alpha" << 2;
+    // Russian words in Latin letters, in the schemes people use.
+    const QString latin_letters = "Похоже, написано латиницей: ";
+    QTest::newRow("Latin letters")
+        << "moloko" << latin_letters + "«moloko» — «молоко».\nEnter — искать молоко (2)"
+        << "молоко" << 2;
+    QTest::newRow("Latin letters, yo for ё")
+        << "otchyot" << latin_letters + "«otchyot» — «отчёт».\nEnter — искать отчёт (2)"
+        << "отчёт" << 2;
+    QTest::newRow("Latin letters, e for ё")
+        << "otchet" << latin_letters + "«otchet» — «отчёт».\nEnter — искать отчёт (2)"
+        << "отчёт" << 2;
+    QTest::newRow("Latin letters, the passport's kh")
+        << "khleb" << latin_letters + "«khleb» — «хлеб».\nEnter — искать хлеб (1)"
+        << "хлеб" << 1;
+    QTest::newRow("Latin letters, a plain h, words together")
+        << "moloko i hleb"
+        << latin_letters + "«moloko» — «молоко» и ещё 2.\nEnter — искать молоко и хлеб (1)"
+        << "молоко и хлеб" << 1;
+    QTest::newRow("Latin letters, ch")
+        << "vstrechi" << latin_letters + "«vstrechi» — «встречи».\nEnter — искать встречи (1)"
+        << "встречи" << 1;
     QTest::newRow("nonsense is nonsense")
         << "qwzx"
         << "В заметках нет слов, которые начинаются с «qwzx»." << QString() << 0;

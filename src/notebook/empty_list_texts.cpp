@@ -73,14 +73,18 @@ QString suggestion_line(const suggestions::Advice &advice)
                            count_texts::number(advice.suggestion_notes));
 }
 
-// «Похоже, набрано в английской раскладке: «ghjtrn» — «проект»»: the first word read as typed
-// with the other layout's keys, and how many more were.
+// «Похоже, набрано в английской раскладке: «ghjtrn» — «проект»»: the first word read otherwise
+// than typed, and how many more were.
 QString retyped_line(const QVector<suggestions::Retyped> &words)
 {
     const suggestions::Retyped &first = words.front();
-    return QStringLiteral("Похоже, набрано в %1 раскладке: %2 — %3%4.")
-        .arg(first.typed_in_latin ? QStringLiteral("английской") : QStringLiteral("русской"),
-             quoted(first.typed), quoted(first.read), count_texts::and_more(words.size() - 1));
+    using Kind = suggestions::Retyped::Kind;
+    const QString how =
+        first.kind == Kind::latin_letters ? QStringLiteral("Похоже, написано латиницей")
+        : first.kind == Kind::latin_keys ? QStringLiteral("Похоже, набрано в английской раскладке")
+                                         : QStringLiteral("Похоже, набрано в русской раскладке");
+    return QStringLiteral("%1: %2 — %3%4.")
+        .arg(how, quoted(first.typed), quoted(first.read), count_texts::and_more(words.size() - 1));
 }
 
 QStringList reasons(const QString &search, const suggestions::Advice &advice)

@@ -703,6 +703,8 @@ Advice advise(const QString &text, const QString &matched, Vocabulary &notebook)
     // no correction of the letters as typed would find.
     if (Advice read = read_in_other_layout(text, vocabulary); !read.suggestion.isEmpty())
         return read;
+    if (Advice read = read_as_transliterated(text, vocabulary); !read.suggestion.isEmpty())
+        return read;
     Advice advice = Adviser(matched, vocabulary).run(text);
     if (advice.unfinished_operator.isEmpty() || advice.finished_notes != 0)
         return advice;

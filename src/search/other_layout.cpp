@@ -1,9 +1,15 @@
-// A text typed with the other keyboard layout switched on: see suggestions.h.
+// A text typed with the other keyboard layout switched on, or Russian written in Latin
+// letters: see suggestions.h.
 #include "keyboard_layouts.h"
 #include "search_hits.h"
 #include "suggestions.h"
+#include "transliteration.h"
 
+#include <QHash>
 #include <QRegularExpression>
+
+#include <functional>
+#include <optional>
 
 namespace suggestions {
 
@@ -12,6 +18,9 @@ namespace {
 // More distinct words than a line typed without looking at the screen; a longer text is no
 // slip.
 constexpr int most_words = 20;
+// The readings of one Latin word looked up, at most: the schemes' ambiguities of a real word
+// are a few dozen.
+constexpr int most_readings = 48;
 
 // Whether every word the index makes of word is one of the notebook's.
 bool in_notebook(const QString &word, Vocabulary &vocabulary)
@@ -30,12 +39,14 @@ bool is_letter_of(QChar c, bool latin)
                  : (c.unicode() >= 0x0400 && c.unicode() <= 0x04ff);
 }
 
-} // namespace
+// What a word not in the notebook as typed was meant as, and how it was read; nothing when it
+// is no slip of that kind.
+using WordReader = std::function<std::optional<Retyped>(const QString &word)>;
 
-Advice read_in_other_layout(const QString &text, Vocabulary &vocabulary)
+// text read word by word: each word the notebook holds as typed kept, each other read by
+// read_word; a suggestion only when every word is one or the other and some word was read.
+Advice read_word_by_word(const QString &text, Vocabulary &vocabulary, const WordReader &read_word)
 {
-    if (!keyboard_layouts::available())
-        return {};
     static const QRegularExpression space(QStringLiteral("\\s+"));
     const QStringList words = text.split(space, Qt::SkipEmptyParts);
     // Counted once however often typed, so a word typed again costs nothing.
@@ -45,41 +56,77 @@ Advice read_in_other_layout(const QString &text, Vocabulary &vocabulary)
         return {};
     QStringList read;
     QVector<Retyped> retyped;
+    QHash<QString, std::optional<Retyped>> seen;
     for (const QString &word : words) {
         // The operators keep their meaning; a word of the notebook is what was meant.
         if (search_hits::is_operator(word) || in_notebook(word, vocabulary)) {
             read << word;
             continue;
         }
+        if (!seen.contains(word))
+            seen.insert(word, read_word(word));
+        const std::optional<Retyped> &meant = seen[word];
+        if (!meant)
+            return {};
+        read << meant->read;
+        if (std::none_of(retyped.cbegin(), retyped.cend(),
+                         [&](const Retyped &r) { return r.typed == word; }))
+            retyped << *meant;
+    }
+    if (retyped.isEmpty())
+        return {};
+    const QString suggestion = read.join(QLatin1Char(' '));
+    const std::int64_t notes = vocabulary.notes_matching(suggestion);
+    if (notes <= 0)
+        return {};
+    Advice advice;
+    advice.suggestion = suggestion;
+    advice.suggestion_notes = notes;
+    advice.retyped = retyped;
+    return advice;
+}
+
+} // namespace
+
+Advice read_in_other_layout(const QString &text, Vocabulary &vocabulary)
+{
+    if (!keyboard_layouts::available())
+        return {};
+    return read_word_by_word(text, vocabulary, [&](const QString &word) -> std::optional<Retyped> {
         QStringList candidates{word};
         if (word.size() > 1 && (word.endsWith(QLatin1Char('.')) || word.endsWith(QLatin1Char(','))))
             candidates << word.chopped(1);
-        bool found = false;
         for (const QString &typed : candidates) {
             const QString other = keyboard_layouts::retyped(typed);
             if (other == typed || !in_notebook(other, vocabulary))
                 continue;
             const bool latin = std::any_of(typed.cbegin(), typed.cend(),
                                            [](QChar c) { return is_letter_of(c, true); });
-            read << other;
-            retyped.push_back(Retyped{word, other, latin});
-            found = true;
-            break;
+            return Retyped{word, other,
+                           latin ? Retyped::Kind::latin_keys : Retyped::Kind::cyrillic_keys};
         }
-        if (!found)
-            return {};
-    }
-    if (retyped.isEmpty())
+        return std::nullopt;
+    });
+}
+
+Advice read_as_transliterated(const QString &text, Vocabulary &vocabulary)
+{
+    if (!transliteration::available())
         return {};
-    Advice advice;
-    const QString suggestion = read.join(QLatin1Char(' '));
-    const std::int64_t notes = vocabulary.notes_matching(suggestion);
-    if (notes <= 0)
-        return {};
-    advice.suggestion = suggestion;
-    advice.suggestion_notes = notes;
-    advice.retyped = retyped;
-    return advice;
+    return read_word_by_word(text, vocabulary, [&](const QString &word) -> std::optional<Retyped> {
+        Retyped best{word, QString(), Retyped::Kind::latin_letters};
+        std::int64_t most = 0;
+        for (const QString &reading :
+             transliteration::cyrillic_readings(word.toLower(), most_readings)) {
+            if (const std::int64_t notes = vocabulary.notes_with(reading); notes > most) {
+                most = notes;
+                best.read = reading;
+            }
+        }
+        if (most == 0)
+            return std::nullopt;
+        return best;
+    });
 }
 
 } // namespace suggestions

@@ -44,12 +44,17 @@ struct Respelling
     QString named;
 };
 
-// A word typed with the other keyboard layout's keys, as typed and as read.
+// A word the suggestion reads otherwise than typed letter by letter, as typed and as read.
 struct Retyped
 {
+    enum class Kind {
+        latin_keys,    // the US layout's keys, meant for the Russian layout
+        cyrillic_keys, // the Russian layout's keys, meant for the US layout
+        latin_letters, // a Russian word written in Latin letters
+    };
     QString typed;
     QString read;
-    bool typed_in_latin = false; // with the US layout's keys, meant for the Russian layout
+    Kind kind = Kind::latin_keys;
 };
 
 // Everything the empty list says about a search that found nothing.
@@ -60,7 +65,8 @@ struct Advice
     std::int64_t suggestion_notes = 0;
     // The notebook's words behind the suggestion, up to five, most notes first.
     QVector<IndexedWord> found_words;
-    // The words the suggestion reads as typed with the other keyboard layout's keys.
+    // The words the suggestion reads as typed with the other keyboard layout's keys, or as
+    // Russian words written in Latin letters.
     QVector<Retyped> retyped;
 
     // Why nothing was found, when there is no suggestion (each may be empty).
@@ -102,6 +108,12 @@ Advice advise(const QString &text, const QString &matched, Vocabulary &vocabular
 // neither, or none was typed so. Reads the text as typed, since the index drops the very keys
 // ([ ] ; ' , . `) that are letters of the Russian layout.
 Advice read_in_other_layout(const QString &text, Vocabulary &vocabulary);
+
+// The same for Russian words written in Latin letters (otchyot, vstrechi, knizhka): each Latin
+// word not in the notebook as typed read as the notebook's word it spells, the schemes'
+// ambiguities settled by which of a bounded set of readings the notebook holds (most notes
+// first).
+Advice read_as_transliterated(const QString &text, Vocabulary &vocabulary);
 
 // For a search typed as text that listed notes, matched being the query expression that listed
 // them: another spelling of one of its words (е and ё the other way), or the prefix of its

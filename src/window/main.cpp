@@ -43,15 +43,23 @@ int main(int argc, char *argv[])
         QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
             Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
-    QApplication app(argc, argv);
+
+    const QString database_path = QStringLiteral("notebook.db");
+    out_of_memory_line = failure_texts::startup_out_of_memory(database_path).toUtf8() + '\n';
+    const std::new_handler previous = std::set_new_handler(fail_start_out_of_memory);
+    // The toolkit's own start allocates too (it reads every platform theme plugin it finds
+    // whole), with malloc, and reports a failure as std::bad_alloc.
+    std::unique_ptr<QApplication> app;
+    try {
+        app = std::make_unique<QApplication>(argc, argv);
+    } catch (const std::bad_alloc &) {
+        fail_start_out_of_memory();
+    }
     // The style chosen so far (the desktop's, or one named with -style), with focus made plain.
     QApplication::setStyle(new FocusStyle(QApplication::style()->objectName()));
     QApplication::setApplicationName(QStringLiteral("notes"));
     QApplication::setDesktopFileName(QStringLiteral("org.notes.notebook"));
 
-    const QString database_path = QStringLiteral("notebook.db");
-    out_of_memory_line = failure_texts::startup_out_of_memory(database_path).toUtf8() + '\n';
-    const std::new_handler previous = std::set_new_handler(fail_start_out_of_memory);
     std::unique_ptr<NotebookApp> window;
     try {
         window = std::make_unique<NotebookApp>(database_path);
@@ -69,5 +77,5 @@ int main(int argc, char *argv[])
         return 1;
     }
     window->show();
-    return app.exec();
+    return app->exec();
 }

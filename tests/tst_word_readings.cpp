@@ -1,0 +1,134 @@
+// How a word typed otherwise than meant is read back: the same keys in the other keyboard
+// layout, as the system's definitions give them, and Russian written in Latin letters in each
+// scheme people use. One row for each kind of slip.
+#include "search/keyboard_layouts.h"
+#include "search/transliteration.h"
+
+#include <QTest>
+
+class TestWordReadings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void the_other_layouts_keys_data();
+    void the_other_layouts_keys();
+    void latin_letters_data();
+    void latin_letters();
+};
+
+void TestWordReadings::the_other_layouts_keys_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("read");
+    QTest::newRow("letters") << "ghjtrn"
+                             << "проект";
+    QTest::newRow("capitals, with Shift") << "VJKJRJ"
+                                          << "МОЛОКО";
+    QTest::newRow("the keys of х and б") << "[kt,"
+                                         << "хлеб";
+    QTest::newRow("the key of ё") << "jnx`n"
+                                  << "отчёт";
+    QTest::newRow("the key of ж") << ";ehyfk"
+                                  << "журнал";
+    QTest::newRow("the key of э") << "'nj"
+                                  << "это";
+    QTest::newRow("the keys of ю and б") << ".,rf"
+                                         << "юбка";
+    QTest::newRow("the key of ъ") << "gjl]tv"
+                                  << "подъем";
+    QTest::newRow("the same keys shifted") << ":EHYFK \"NJ <>RF {KT<"
+                                           << "ЖУРНАЛ ЭТО БЮКА ХЛЕБ";
+    QTest::newRow("the Russian keys of an English word") << "кузщке"
+                                                         << "report";
+    QTest::newRow("the Russian keys of punctuation go with the word") << "ьууештп"
+                                                                      << "meeting";
+    QTest::newRow("no letters: as typed") << "2026"
+                                          << "2026";
+    QTest::newRow("another script: as typed") << "λόγος"
+                                              << "λόγος";
+}
+
+void TestWordReadings::the_other_layouts_keys()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, read);
+    if (!keyboard_layouts::available())
+        QSKIP("the system's keyboard definitions (xkb-data) are not installed");
+    QCOMPARE(keyboard_layouts::retyped(typed), read);
+}
+
+void TestWordReadings::latin_letters_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("meant");
+    // The passport scheme and BGN/PCGN.
+    QTest::newRow("plain letters") << "moloko"
+                                   << "молоко";
+    QTest::newRow("kh") << "kukhne"
+                        << "кухне";
+    QTest::newRow("ts") << "tsvety"
+                        << "цветы";
+    QTest::newRow("ch") << "vstrechi"
+                        << "встречи";
+    QTest::newRow("sh") << "shkola"
+                        << "школа";
+    QTest::newRow("shch") << "shchuka"
+                          << "щука";
+    QTest::newRow("zh") << "knizhka"
+                        << "книжка";
+    QTest::newRow("ya") << "yabloko"
+                        << "яблоко";
+    QTest::newRow("iu, the passport's") << "iubka"
+                                        << "юбка";
+    QTest::newRow("ia, the passport's") << "iashchik"
+                                        << "ящик";
+    // Informal spellings.
+    QTest::newRow("yo") << "otchyot"
+                        << "отчёт";
+    QTest::newRow("jo") << "jolka"
+                        << "ёлка";
+    QTest::newRow("ju") << "jubka"
+                        << "юбка";
+    QTest::newRow("h alone") << "hleb"
+                             << "хлеб";
+    QTest::newRow("c alone") << "cvety"
+                             << "цветы";
+    QTest::newRow("tz") << "tzvety"
+                        << "цветы";
+    QTest::newRow("sch") << "schuka"
+                         << "щука";
+    QTest::newRow("w") << "wstrecha"
+                       << "встреча";
+    QTest::newRow("' for ь") << "sem'ya"
+                             << "семья";
+    // What the schemes leave open.
+    QTest::newRow("e for ё") << "otchet"
+                             << "отчёт";
+    QTest::newRow("e for э at the start") << "ekran"
+                                          << "экран";
+    QTest::newRow("i for й") << "chainik"
+                             << "чайник";
+    QTest::newRow("ь left out") << "ochen"
+                                << "очень";
+    // ISO 9 and GOST write some letters with diacritics.
+    QTest::newRow("ISO 9's č") << "vstreči"
+                               << "встречи";
+    QTest::newRow("ISO 9's ž") << "knižka"
+                               << "книжка";
+}
+
+void TestWordReadings::latin_letters()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, meant);
+    if (!transliteration::available())
+        QSKIP("ICU's transliterators are not available");
+    const QStringList readings = transliteration::cyrillic_readings(typed, 48);
+    QVERIFY2(readings.contains(meant), qPrintable(readings.join(", ")));
+    // Never more than asked for, however ambiguous the word.
+    QVERIFY(transliteration::cyrillic_readings("eeeeeeeeeeiiiiiiiiii", 48).size() <= 48);
+}
+
+QTEST_GUILESS_MAIN(TestWordReadings)
+#include "tst_word_readings.moc"
