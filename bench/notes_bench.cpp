@@ -405,6 +405,25 @@ std::vector<std::pair<const char *, QString>> suggestion_cases()
         {"Suggest/repeated_typo", repeated(QStringLiteral("meetingz"), 28)},
         {"Suggest/repeated_word_full_field", repeated(QStringLiteral("отчет"), 5000)},
         {"Suggest/repeated_or_word", repeated(QStringLiteral("alpha or"), 1000)},
+        // A typo of the common word pasted thousands of times, in every shape the query
+        // language gives a word: the counts of the offer hold each distinct term once.
+        {"Suggest/pasted_typo", repeated(QStringLiteral("малоко"), 5000)},
+        {"Suggest/pasted_typo_starred", repeated(QStringLiteral("малоко*"), 4500)},
+        {"Suggest/pasted_typo_caret", repeated(QStringLiteral("^малоко"), 4500)},
+        {"Suggest/pasted_typo_quoted", repeated(QStringLiteral("\"малоко\""), 4000)},
+        {"Suggest/pasted_typo_near", QStringLiteral("NEAR(") +
+                                         repeated(QStringLiteral("малоко"), 3000) +
+                                         QStringLiteral(", 10)")},
+        {"Suggest/pasted_typo_parenthesised", repeated(QStringLiteral("(малоко)"), 3000)},
+        {"Suggest/pasted_typo_column", repeated(QStringLiteral("note:малоко"), 3000)},
+        {"Suggest/pasted_typo_sign", repeated(QStringLiteral("-малоко"), 3000)},
+        {"Suggest/pasted_typo_or",
+         repeated(QStringLiteral("малоко OR"), 3000) + QStringLiteral(" малоко")},
+        {"Suggest/pasted_typo_and",
+         repeated(QStringLiteral("малоко AND"), 3000) + QStringLiteral(" малоко")},
+        // The other layout's keys and Latin letters.
+        {"Suggest/other_layout", QStringLiteral("vjkjrj")},
+        {"Suggest/latin_letters", QStringLiteral("moloko")},
         // The field full of distinct words the notebook lacks: past the corrections' budget
         // each is still looked up once, so that the explanation names them truly.
         {"Suggest/worst_distinct_words",

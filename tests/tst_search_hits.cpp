@@ -198,6 +198,9 @@ private slots:
     void marks_data();
     void marks();
     void agrees_with_the_index();
+    void repeats_come_out_data();
+    void repeats_come_out();
+    void without_repeats_lists_the_same_notes();
 };
 
 void TestSearchHits::marks_data()
@@ -333,6 +336,88 @@ void TestSearchHits::agrees_with_the_index()
     }
     // The generated queries must actually find notes, or the comparison proves little.
     QVERIFY2(marked_notes > 5000, qPrintable(QString::number(marked_notes)));
+}
+
+void TestSearchHits::repeats_come_out_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("once");
+    QTest::newRow("side by side") << "молоко молоко молоко"
+                                  << "молоко";
+    QTest::newRow("AND") << "молоко AND молоко"
+                         << "молоко";
+    QTest::newRow("OR") << "молоко OR хлеб OR молоко"
+                        << "молоко OR хлеб";
+    QTest::newRow("a beginning") << "мол* мол*"
+                                 << "мол*";
+    QTest::newRow("at the start") << "^молоко ^молоко"
+                                  << "^молоко";
+    QTest::newRow("quoted") << "\"купить молоко\" \"купить молоко\""
+                            << "\"купить молоко\"";
+    QTest::newRow("joined by +") << "купить + молоко купить + молоко"
+                                 << "купить + молоко";
+    QTest::newRow("a column filter") << "note:молоко note:молоко"
+                                     << "note:молоко";
+    QTest::newRow("a NEAR member") << "NEAR(молоко молоко хлеб, 10)"
+                                   << "NEAR(молоко хлеб, 10)";
+    QTest::newRow("groups") << "(молоко OR хлеб) AND (молоко OR хлеб)"
+                            << "(молоко OR хлеб)";
+    QTest::newRow("branches of words") << "a b OR a b"
+                                       << "a b";
+    QTest::newRow("inside a group") << "сыр AND (a a a)"
+                                    << "сыр AND (a)";
+    QTest::newRow("NOT keeps its level as it is") << "молоко NOT хлеб молоко"
+                                                  << "молоко NOT хлеб молоко";
+    QTest::newRow("refused: as it was") << "молоко \""
+                                        << "молоко \"";
+    QTest::newRow("nothing repeated") << "молоко AND хлеб"
+                                      << "молоко AND хлеб";
+}
+
+void TestSearchHits::repeats_come_out()
+{
+    QFETCH(QString, expression);
+    QFETCH(QString, once);
+    QCOMPARE(search_hits::without_repeats(expression), once);
+}
+
+void TestSearchHits::without_repeats_lists_the_same_notes()
+{
+    // Generated queries, and the same queries with their text typed twice, count exactly the
+    // notes FTS5 counts for them as typed.
+    db::Connection conn(":memory:");
+    db::create_database(conn);
+    Samples generate(20270103);
+    QStringList notes;
+    conn.execute("BEGIN");
+    for (int i = 0; i < 500; ++i) {
+        notes << generate.note();
+        db::insert_note(conn, "2026-01-01 10:00:00", notes.back());
+    }
+    conn.execute("COMMIT");
+    const auto count = [&](const QString &query) -> qint64 {
+        db::Statement statement(conn, "SELECT count(*) FROM notes_fts WHERE notes_fts MATCH ?",
+                                false);
+        statement.bind(1, query);
+        try {
+            return statement.step() ? statement.column_int64(0) : 0;
+        } catch (const db::Error &) {
+            return -1;
+        }
+    };
+    int changed = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const QString query = generate.expression(notes, 3, i % 2 == 0);
+        for (const QString &typed : {query, query + ' ' + query}) {
+            const qint64 listed = count(typed);
+            if (listed < 0)
+                continue;
+            const QString once = search_hits::without_repeats(typed);
+            changed += once != typed;
+            QVERIFY2(count(once) == listed, qPrintable(typed + " → " + once));
+        }
+    }
+    QVERIFY2(changed > 500, qPrintable(QString::number(changed)));
 }
 
 QTEST_GUILESS_MAIN(TestSearchHits)

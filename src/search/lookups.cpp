@@ -1,6 +1,8 @@
 // What the adviser and the other spelling share: see lookups.h.
 #include "lookups.h"
 
+#include "search_hits.h"
+
 namespace suggestions {
 
 Vocabulary::~Vocabulary() = default;
@@ -26,10 +28,13 @@ QVector<IndexedWord> RememberedLookups::words_beginning(const QString &prefix, i
 
 std::int64_t RememberedLookups::notes_matching(const QString &expression)
 {
-    const auto known = matches_.constFind(expression);
+    // FTS5 evaluates every copy of a repeated term: a word pasted thousands of times would be
+    // counted as thousands of terms.
+    const QString once = search_hits::without_repeats(expression);
+    const auto known = matches_.constFind(once);
     if (known != matches_.cend())
         return *known;
-    return *matches_.insert(expression, vocabulary_.notes_matching(expression));
+    return *matches_.insert(once, vocabulary_.notes_matching(once));
 }
 
 QString written(const QString &word, bool quoted, bool star)

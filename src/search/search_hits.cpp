@@ -1,8 +1,11 @@
 // The search's words in a note: see search_hits.h.
 #include "search_hits.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -521,6 +524,200 @@ QVector<QueryToken> query_tokens(const QString &expression)
         tokens.push_back(token);
     }
     return tokens;
+}
+
+namespace {
+
+// Rebuilds an expression from its lexemes level by level, each item once.
+class Repeats
+{
+public:
+    Repeats(const QString &expression, const QVector<QueryToken> &tokens)
+        : expression_(expression), tokens_(tokens)
+    {}
+
+    // The items from b to e joined by their operators, repeats out; nothing when the level is
+    // not one this reads.
+    std::optional<QString> level(int b, int e) const
+    {
+        QStringList items;
+        QStringList
+            operators; // before each item but the first: AND, OR, NOT or "" for side by side
+        int i = b;
+        while (i < e) {
+            if (!items.isEmpty()) {
+                if (tokens_[i].kind == QueryToken::Kind::operator_word)
+                    operators << tokens_[i++].text;
+                else
+                    operators << QString();
+                if (i >= e)
+                    return std::nullopt;
+            }
+            const std::optional<QString> item = next_item(i, e);
+            if (!item)
+                return std::nullopt;
+            items << *item;
+        }
+        if (items.isEmpty())
+            return std::nullopt;
+        if (operators.contains(QLatin1String("NOT"))) {
+            QString joined = items.front();
+            for (int k = 1; k < items.size(); ++k)
+                joined += (operators[k - 1].isEmpty()
+                               ? QStringLiteral(" ")
+                               : QLatin1Char(' ') + operators[k - 1] + QLatin1Char(' ')) +
+                          items[k];
+            return joined;
+        }
+        // OR binds loosest: branches of ANDed items, each item once in its branch, each
+        // branch once. Items keep the operator they were typed with: side by side, a phrase
+        // of no words drops out, where AND would make it match nothing.
+        QStringList branches;
+        QString branch = items.front();
+        QStringList in_branch{items.front()};
+        for (int k = 1; k < items.size(); ++k) {
+            if (operators[k - 1] == QLatin1String("OR")) {
+                branches << branch;
+                branch = items[k];
+                in_branch = QStringList{items[k]};
+                continue;
+            }
+            if (in_branch.contains(items[k]))
+                continue;
+            in_branch << items[k];
+            branch += (operators[k - 1].isEmpty() ? QStringLiteral(" ") : QStringLiteral(" AND ")) +
+                      items[k];
+        }
+        branches << branch;
+        return once(branches).join(QStringLiteral(" OR "));
+    }
+
+private:
+    static QStringList once(QStringList items)
+    {
+        items.removeDuplicates();
+        return items;
+    }
+
+    QString punctuation(int i) const
+    {
+        return i < tokens_.size() && tokens_[i].kind == QueryToken::Kind::other
+                   ? expression_.mid(tokens_[i].start, tokens_[i].end - tokens_[i].start)
+                   : QString();
+    }
+
+    QString slice(int from, int to) const
+    {
+        return expression_.mid(tokens_[from].start, tokens_[to - 1].end - tokens_[from].start);
+    }
+
+    // The close parenthesis that ends the group opened at i.
+    int matching_close(int i, int e) const
+    {
+        int depth = 0;
+        for (int k = i; k < e; ++k) {
+            if (tokens_[k].kind == QueryToken::Kind::open)
+                ++depth;
+            else if (tokens_[k].kind == QueryToken::Kind::close && --depth == 0)
+                return k;
+        }
+        return -1;
+    }
+
+    // A phrase: ^ before it, words joined by +, a star after each.
+    bool skip_phrase(int &i, int e) const
+    {
+        if (punctuation(i) == QLatin1String("^"))
+            ++i;
+        for (;;) {
+            if (i >= e || tokens_[i].kind != QueryToken::Kind::word)
+                return false;
+            ++i;
+            if (i < e && tokens_[i].kind == QueryToken::Kind::star)
+                ++i;
+            if (punctuation(i) != QLatin1String("+"))
+                return true;
+            ++i;
+        }
+    }
+
+    std::optional<QString> next_item(int &i, int e) const
+    {
+        const int start = i;
+        // A column filter: note:, -note:, {note}:, -{note}:.
+        if (punctuation(i) == QLatin1String("-"))
+            ++i;
+        if (punctuation(i) == QLatin1String("{")) {
+            while (i < e && punctuation(i) != QLatin1String("}"))
+                ++i;
+            if (punctuation(i + 1) != QLatin1String(":"))
+                return std::nullopt;
+            i += 2;
+        } else if (i + 1 < e && tokens_[i].kind == QueryToken::Kind::word &&
+                   punctuation(i + 1) == QLatin1String(":")) {
+            i += 2;
+        }
+        const QString filter = i > start ? slice(start, i) : QString();
+        if (i < e && tokens_[i].kind == QueryToken::Kind::word && !tokens_[i].quoted &&
+            tokens_[i].text == QLatin1String("NEAR") && i + 1 < e &&
+            tokens_[i + 1].kind == QueryToken::Kind::open) {
+            const int close = matching_close(i + 1, e);
+            if (close < 0)
+                return std::nullopt;
+            const std::optional<QString> inner = near(i + 2, close);
+            if (!inner)
+                return std::nullopt;
+            i = close + 1;
+            return filter + QStringLiteral("NEAR(") + *inner + QLatin1Char(')');
+        }
+        if (i < e && tokens_[i].kind == QueryToken::Kind::open) {
+            const int close = matching_close(i, e);
+            if (close < 0)
+                return std::nullopt;
+            const std::optional<QString> inner = level(i + 1, close);
+            if (!inner)
+                return std::nullopt;
+            i = close + 1;
+            return filter + QLatin1Char('(') + *inner + QLatin1Char(')');
+        }
+        const int phrase = i;
+        if (!skip_phrase(i, e))
+            return std::nullopt;
+        return filter + slice(phrase, i);
+    }
+
+    // A NEAR group's phrases, each once, and its distance.
+    std::optional<QString> near(int b, int e) const
+    {
+        QStringList phrases;
+        int i = b;
+        while (i < e && punctuation(i) != QLatin1String(",")) {
+            const int start = i;
+            if (!skip_phrase(i, e))
+                return std::nullopt;
+            phrases << slice(start, i);
+        }
+        if (phrases.isEmpty())
+            return std::nullopt;
+        const QString distance = i < e ? QStringLiteral(", ") + slice(i + 1, e) : QString();
+        if (i < e && i + 1 >= e)
+            return std::nullopt;
+        return once(phrases).join(QLatin1Char(' ')) + distance;
+    }
+
+    const QString &expression_;
+    const QVector<QueryToken> &tokens_;
+};
+
+} // namespace
+
+QString without_repeats(const QString &expression)
+{
+    const QVector<QueryToken> tokens = query_tokens(expression);
+    if (tokens.isEmpty())
+        return expression;
+    const std::optional<QString> rebuilt = Repeats(expression, tokens).level(0, tokens.size());
+    return rebuilt ? *rebuilt : expression;
 }
 
 bool is_operator(const QString &word)

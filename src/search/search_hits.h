@@ -48,6 +48,14 @@ struct QueryToken
 // quote, a character outside the language).
 QVector<QueryToken> query_tokens(const QString &expression);
 
+// expression with each repeated item taken out where that can't change what it lists: a phrase,
+// group or NEAR member that stands again beside itself under AND (or side by side), under OR,
+// or in a NEAR group, is the same query with it once. A query of one word typed five thousand
+// times becomes the word: FTS5 evaluates every copy of a repeated term. Levels that hold NOT
+// are left as they are (their groups still lose their repeats); an expression the lexer
+// refuses comes back unchanged.
+QString without_repeats(const QString &expression);
+
 // Whether word, as typed, is one of the query language's operators (AND, OR, NOT: capitals
 // only; in small letters they are words like any other).
 bool is_operator(const QString &word);
