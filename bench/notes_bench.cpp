@@ -158,9 +158,10 @@ void suggest(benchmark::State &state, const QString &path, const QString &text)
 void other_spelling(benchmark::State &state, const QString &path, const QString &text)
 {
     auto conn = db::open_notebook(path);
+    const db::NoteRows rows = db::search_notes(*conn, text);
     suggestions::IndexedWord also;
     for (auto _ : state)
-        also = notebook_vocabulary::other_spelling(*conn, text, text);
+        also = notebook_vocabulary::other_spelling(*conn, text, rows);
     state.counters["also_notes"] = static_cast<double>(also.notes);
 }
 
@@ -493,7 +494,14 @@ void register_benchmarks(const std::vector<int> &sizes)
         }
         for (const auto &[name, text] :
              {std::pair{"OtherSpelling/common", common}, std::pair{"OtherSpelling/rare", rare},
-              std::pair{"OtherSpelling/repeated_common", repeated(common, 36)}}) {
+              std::pair{"OtherSpelling/repeated_common", repeated(common, 36)},
+              // A long OR list that lists notes: «Также» counts only its offer's own notes.
+              std::pair{"OtherSpelling/long_or", [&] {
+                            QStringList words{common};
+                            for (int i = 0; i < 1000; ++i)
+                                words << QStringLiteral("щ%1").arg(i);
+                            return words.join(QStringLiteral(" OR "));
+                        }()}}) {
             add(with_size(name, size),
                 [=, text = text](benchmark::State &s) { other_spelling(s, path, text); });
         }

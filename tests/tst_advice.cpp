@@ -40,6 +40,12 @@ public:
         ++calls;
         return NotebookVocabulary::notes_matching(expression);
     }
+    std::int64_t notes_matching_besides(const QString &expression,
+                                        const std::vector<std::int64_t> &listed) override
+    {
+        ++calls;
+        return NotebookVocabulary::notes_matching_besides(expression, listed);
+    }
 };
 
 } // namespace
@@ -151,7 +157,7 @@ void TestAdvice::every_suggestion_lists_what_it_promises()
             if (found.size() != 0) {
                 // «Также» names a word the query does not hold, and exactly the notes it adds.
                 const suggestions::IndexedWord also =
-                    notebook_vocabulary::other_spelling(*conn, query, matched);
+                    notebook_vocabulary::other_spelling(*conn, query, found);
                 if (also.word.isEmpty())
                     continue;
                 ++also_offered;

@@ -79,6 +79,11 @@ std::vector<std::pair<QString, std::int64_t>> words_beginning(Connection &conn,
 // the index.
 std::int64_t count_matches(Connection &conn, const QString &query);
 
+// How many notes the index returns for query that are not among listed (ids, sorted): its own
+// doclist read once, whatever query listed them took.
+std::int64_t count_matches_besides(Connection &conn, const QString &query,
+                                   const std::vector<std::int64_t> &listed);
+
 // A note as stored: each value with its type and bytes, so that a change taken back writes
 // exactly what was there.
 struct StoredNote

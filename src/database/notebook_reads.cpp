@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace db {
 
 namespace {
@@ -153,6 +155,18 @@ std::int64_t count_matches(Connection &conn, const QString &query)
     auto statement = conn.cached("SELECT count(*) FROM notes_fts WHERE notes_fts MATCH ?");
     statement->bind(1, query);
     return statement->step() ? statement->column_int64(0) : 0;
+}
+
+std::int64_t count_matches_besides(Connection &conn, const QString &query,
+                                   const std::vector<std::int64_t> &listed)
+{
+    auto statement = conn.cached("SELECT rowid FROM notes_fts WHERE notes_fts MATCH ?");
+    statement->bind(1, query);
+    std::int64_t besides = 0;
+    while (statement->step())
+        besides +=
+            std::binary_search(listed.cbegin(), listed.cend(), statement->column_int64(0)) ? 0 : 1;
+    return besides;
 }
 
 std::optional<StoredNote> read_stored_note(Connection &conn, std::int64_t id)

@@ -3,6 +3,8 @@
 
 #include "database/notebook_db.h"
 
+#include <algorithm>
+
 namespace notebook_vocabulary {
 
 NotebookVocabulary::NotebookVocabulary(db::Connection &conn) : conn_(conn)
@@ -35,6 +37,18 @@ std::int64_t NotebookVocabulary::notes_matching(const QString &expression)
     }
 }
 
+std::int64_t NotebookVocabulary::notes_matching_besides(const QString &expression,
+                                                        const std::vector<std::int64_t> &listed)
+{
+    try {
+        return db::count_matches_besides(conn_, expression, listed);
+    } catch (const db::Error &error) {
+        if (error.is_statement_error())
+            return -1;
+        throw;
+    }
+}
+
 suggestions::Advice for_search(db::Connection &conn, const QString &text, const QString &matched)
 {
     try {
@@ -53,13 +67,18 @@ suggestions::Advice for_search(db::Connection &conn, const QString &text, const 
 }
 
 suggestions::IndexedWord other_spelling(db::Connection &conn, const QString &text,
-                                        const QString &matched)
+                                        const db::NoteRows &rows)
 {
     try {
         if (!db::index_has_default_tokenizer(conn))
             return {};
+        std::vector<std::int64_t> listed;
+        listed.reserve(rows.size());
+        for (std::size_t row = 0; row < rows.size(); ++row)
+            listed.push_back(rows.id(row));
+        std::sort(listed.begin(), listed.end());
         NotebookVocabulary vocabulary(conn);
-        return suggestions::other_spelling(text, matched, vocabulary);
+        return suggestions::other_spelling(text, listed, vocabulary);
     } catch (const db::Error &) {
         return {};
     }

@@ -8,7 +8,8 @@
 
 namespace db {
 class Connection;
-}
+class NoteRows;
+} // namespace db
 
 namespace notebook_vocabulary {
 
@@ -22,6 +23,8 @@ public:
     std::int64_t notes_with(const QString &word) override;
     QVector<suggestions::IndexedWord> words_beginning(const QString &prefix, int limit) override;
     std::int64_t notes_matching(const QString &expression) override;
+    std::int64_t notes_matching_besides(const QString &expression,
+                                        const std::vector<std::int64_t> &listed) override;
 
 private:
     db::Connection &conn_;
@@ -32,10 +35,10 @@ private:
 // nothing was found, and the failure shows at the next search that needs the notebook.
 suggestions::Advice for_search(db::Connection &conn, const QString &text, const QString &matched);
 
-// For a search typed as text that listed notes through the query expression matched: another
+// For a search typed as text that listed the notes rows: another
 // spelling or the stem's prefix of one of its words that would add notes to those listed,
 // with how many; an empty word when there is none or the notebook can't tell.
 suggestions::IndexedWord other_spelling(db::Connection &conn, const QString &text,
-                                        const QString &matched);
+                                        const db::NoteRows &rows);
 
 } // namespace notebook_vocabulary

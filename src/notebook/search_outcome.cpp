@@ -19,7 +19,6 @@ SearchResult run_search(db::Connection &conn, const QString &query)
         result.outcome.advice =
             notebook_vocabulary::for_search(conn, query, result.outcome.matched);
     else
-        result.outcome.also =
-            notebook_vocabulary::other_spelling(conn, query, result.outcome.matched);
+        result.outcome.also = notebook_vocabulary::other_spelling(conn, query, result.rows);
     return result;
 }

@@ -26,12 +26,15 @@ public:
     std::int64_t notes_with(const QString &word) override;
     QVector<IndexedWord> words_beginning(const QString &prefix, int limit) override;
     std::int64_t notes_matching(const QString &expression) override;
+    std::int64_t notes_matching_besides(const QString &expression,
+                                        const std::vector<std::int64_t> &listed) override;
 
 private:
     Vocabulary &vocabulary_;
     QHash<QString, std::int64_t> words_;
     QHash<QPair<QString, int>, QVector<IndexedWord>> beginnings_;
     QHash<QString, std::int64_t> matches_;
+    QHash<QString, std::int64_t> besides_;
 };
 
 // word as it goes into the query: quoted when the typed word was, with FTS5's prefix mark.

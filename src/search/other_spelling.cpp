@@ -11,7 +11,8 @@ namespace suggestions {
 
 using search_hits::QueryToken;
 
-IndexedWord other_spelling(const QString &text, const QString &matched, Vocabulary &notebook)
+IndexedWord other_spelling(const QString &text, const std::vector<std::int64_t> &listed,
+                           Vocabulary &notebook)
 {
     RememberedLookups vocabulary(notebook);
     constexpr int most_words = 3;
@@ -52,10 +53,10 @@ IndexedWord other_spelling(const QString &text, const QString &matched, Vocabula
         }
         return true;
     };
-    // The notes an offer would add to those listed: counted in the index alone.
+    // The notes an offer would add to those listed: its own notes that are not among them,
+    // never the whole query again, which can be a long list of words.
     const auto added = [&](const QString &offer) {
-        return vocabulary.notes_matching(offer + QStringLiteral(" NOT (") + matched +
-                                         QLatin1Char(')'));
+        return vocabulary.notes_matching_besides(offer, listed);
     };
     int looked_at = 0;
     for (int i = 0; i < tokens.size() && looked_at < most_words; ++i) {
