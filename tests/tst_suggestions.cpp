@@ -43,6 +43,8 @@ private slots:
     void offers_other_forms_and_spellings();
     void status_bar_names_the_other_spelling_data();
     void status_bar_names_the_other_spelling();
+    void a_typo_beats_a_beginning_of_strangers_data();
+    void a_typo_beats_a_beginning_of_strangers();
 
 private:
     QTableWidget *table() const { return test::table_of(*window); }
@@ -531,6 +533,41 @@ void TestSuggestions::status_bar_names_the_other_spelling()
     search_for(typed);
     const auto *label = window->findChild<QLabel *>("count_label");
     QCOMPARE(label->accessibleName(), count);
+}
+
+void TestSuggestions::a_typo_beats_a_beginning_of_strangers_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("offered");
+    // Among words that begin as the typo does (малоголовый, клеившийся, брасс), the word one
+    // cheap edit away that notes hold is meant; a word's own forms still go through its stem.
+    QTest::newRow("а for о") << "малоко"
+                             << "молоко";
+    QTest::newRow("two letters swapped") << "клеинт"
+                                         << "клиент";
+    QTest::newRow("a letter left out near the start") << "этузиазм"
+                                                      << "энтузиазм";
+    QTest::newRow("а for о, a longer word") << "брасать"
+                                            << "бросать";
+    QTest::newRow("a neighbouring key") << "молоуо"
+                                        << "молоко";
+    QTest::newRow("a word right beside a typo") << "купить малоко"
+                                                << "купить молоко";
+    QTest::newRow("the word's own forms") << "встречами"
+                                          << "встреч*";
+}
+
+void TestSuggestions::a_typo_beats_a_beginning_of_strangers()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, offered);
+    open_notebook_of({"купить молоко", "молоко и хлеб", "молоко", "малоголовый малолюдство",
+                      "малолетний", "клиент доволен", "клеившийся", "клеить", "энтузиазм",
+                      "бросать мяч", "брасс", "встречи по средам", "встречу перенесли"});
+    search_for(typed);
+    QCOMPARE(table()->rowCount(), 0);
+    const QString said = list()->empty_text();
+    QVERIFY2(said.contains("Enter — искать " + offered + " ("), qPrintable(said));
 }
 
 QTEST_MAIN(TestSuggestions)

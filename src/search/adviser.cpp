@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 
 namespace suggestions {
 
@@ -406,8 +407,8 @@ private:
         }
         if (folded.size() <= longest_corrected &&
             (fix_yo(token, folded, star) || (!star && fix_by_stem(token, folded)) ||
-             (!star && fix_by_prefix(token, folded)) || fix_by_beginning(token, folded, star) ||
-             (!star && fix_typo(token, folded))))
+             (!star && fix_by_prefix(token, folded)) || (!star && fix_typo(token, folded)) ||
+             fix_by_beginning(token, folded, star)))
             return;
         advice_.unknown_words << folded;
     }
@@ -514,8 +515,8 @@ private:
     }
 
     // A typo: the notebook's words one edit away (two from a word of eight letters or more),
-    // the one most notes hold. Words that share the first two letters are read in one range;
-    // an edit among the first two letters is tried letter by letter.
+    // the likeliest meant first. Tried before the word's beginning: with a real vocabulary
+    // almost any three letters begin some word, mostly strangers to the one typed.
     bool fix_typo(const QueryToken &token, const QString &folded)
     {
         const QVector<uint> letters = folded.toUcs4();
@@ -525,6 +526,9 @@ private:
         const QString alphabet = letters[0] >= 0x0400 && letters[0] <= 0x04ff
                                      ? QStringLiteral("абвгдеёжзийклмнопрстуфхцчшщъыьэюя")
                                      : QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+        // The words sharing the first two letters are one range of the vocabulary; those
+        // whose first two letters differ are reached by exact lookups of the word with one of
+        // them replaced, left out or swapped, or a letter put in before the second or third.
         QStringList near;
         for (int position = 0; position < 2; ++position) {
             for (const QChar letter : alphabet) {
@@ -535,6 +539,12 @@ private:
                 near << variant;
             }
             near << QString(folded).remove(position, 1);
+        }
+        if (bound > 1) {
+            for (int position = 1; position < 3; ++position) {
+                for (const QChar letter : alphabet)
+                    near << QString(folded).insert(position, letter);
+            }
         }
         QString swapped = folded;
         swapped[0] = folded[1];
@@ -553,8 +563,17 @@ private:
         }
         if (candidates.isEmpty())
             return false;
-        candidates = most_notes_first(candidates);
-        const IndexedWord &best = candidates.front();
+        // The likeliest meant first: the cheapest edits (a Russian writer's slips and a key's
+        // neighbours cost half), then the word more notes hold.
+        const auto likelihood = [&](const IndexedWord &word) {
+            return word_forms::weighted_edits(folded, word.word, bound + 0.5) -
+                   0.1 * std::log10(1.0 + double(word.notes));
+        };
+        std::stable_sort(candidates.begin(), candidates.end(),
+                         [&](const IndexedWord &a, const IndexedWord &b) {
+                             return likelihood(a) < likelihood(b);
+                         });
+        const IndexedWord best = candidates.front();
         fixes_.push_back(Fix{token.start, token.end, written(best.word, token.quoted, false)});
         count(token, best.word, written(best.word, true, false), best.notes);
         found_ += candidates;

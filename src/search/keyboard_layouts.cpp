@@ -3,6 +3,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <cstdlib>
 #include <xkbcommon/xkbcommon.h>
 
 namespace keyboard_layouts {
@@ -14,6 +16,7 @@ struct Keys
 {
     QHash<QChar, QChar> latin_to_cyrillic; // typed in the US layout
     QHash<QChar, QChar> cyrillic_to_latin; // typed in the Russian layout
+    QHash<QChar, xkb_keycode_t> key_of;    // the key of a small letter, in either layout
 };
 
 QChar character(xkb_keymap *keymap, xkb_keycode_t key, xkb_layout_index_t layout,
@@ -42,6 +45,12 @@ Keys read_keys()
             for (xkb_level_index_t level = 0; level < 2; ++level) {
                 const QChar latin = character(keymap, key, 0, level);
                 const QChar cyrillic = character(keymap, key, 1, level);
+                if (level == 0) {
+                    for (const QChar c : {latin, cyrillic}) {
+                        if (!c.isNull() && !keys.key_of.contains(c))
+                            keys.key_of.insert(c, key);
+                    }
+                }
                 if (latin.isNull() || cyrillic.isNull() || latin == cyrillic)
                     continue;
                 // The first key that gives a character is its key (a key pad's comma, say,
@@ -75,7 +84,45 @@ bool is_latin(QChar c)
            (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
 }
 
+// A key of the main block's three rows of letters as its row and place in the row: the keycodes
+// of evdev (as xkbcommon numbers them) run along each row.
+struct Place
+{
+    int row = -1;
+    int column = 0;
+};
+
+Place place_of(xkb_keycode_t key)
+{
+    constexpr xkb_keycode_t starts[] = {24, 38, 52}; // Q, A, Z
+    constexpr xkb_keycode_t lengths[] = {12, 11, 10};
+    for (int row = 0; row < 3; ++row) {
+        if (key >= starts[row] && key < starts[row] + lengths[row])
+            return Place{row, int(key - starts[row])};
+    }
+    return Place{};
+}
+
 } // namespace
+
+bool neighbouring(QChar a, QChar b)
+{
+    const auto ka = keys().key_of.constFind(a);
+    const auto kb = keys().key_of.constFind(b);
+    if (ka == keys().key_of.cend() || kb == keys().key_of.cend())
+        return false;
+    const Place pa = place_of(*ka);
+    const Place pb = place_of(*kb);
+    if (pa.row < 0 || pb.row < 0)
+        return false;
+    if (pa.row == pb.row)
+        return std::abs(pa.column - pb.column) == 1;
+    // Each row lies half a key to the right of the one above it.
+    const Place &upper = pa.row < pb.row ? pa : pb;
+    const Place &lower = pa.row < pb.row ? pb : pa;
+    return lower.row == upper.row + 1 &&
+           (lower.column == upper.column || lower.column + 1 == upper.column);
+}
 
 bool available()
 {

@@ -16,4 +16,8 @@ bool available();
 // the typed layout gives stay as they are; a word of neither script comes back unchanged.
 QString retyped(const QString &word);
 
+// Whether a and b (small letters of either layout) are on keys side by side or one above the
+// other in the main block, where a finger slips from one to the other.
+bool neighbouring(QChar a, QChar b);
+
 } // namespace keyboard_layouts

@@ -1,6 +1,8 @@
 // Word forms and spellings: see word_forms.h.
 #include "word_forms.h"
 
+#include "keyboard_layouts.h"
+
 #include <QVector>
 
 #include <algorithm>
@@ -113,6 +115,69 @@ int edits_between(const QString &a, const QString &b, int bound)
         for (int j = 1; j <= m; ++j) {
             const int cost = x[i - 1] == y[j - 1] ? 0 : 1;
             d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+            if (i > 1 && j > 1 && x[i - 1] == y[j - 2] && x[i - 2] == y[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+            row_best = std::min(row_best, d[i][j]);
+        }
+        if (row_best > bound)
+            return bound + 1;
+    }
+    return std::min(d[n][m], bound + 1);
+}
+
+namespace {
+
+bool confusable(uint a, uint b)
+{
+    // Pairs of letters a Russian writer confuses, each either way.
+    static const std::pair<char16_t, char16_t> pairs[] = {
+        {u'а', u'о'}, {u'е', u'и'}, {u'е', u'э'}, {u'е', u'ё'}, {u'э', u'ё'}, {u'и', u'ы'},
+        {u'ь', u'ъ'}, {u'а', u'я'}, {u'у', u'ю'}, {u'о', u'ё'}, {u'ш', u'щ'}, {u'и', u'й'},
+        {u'e', u'i'}, {u'a', u'e'}, {u'o', u'u'}, {u's', u'c'}, {u'c', u'k'},
+    };
+    for (const auto &[x, y] : pairs) {
+        if ((a == x && b == y) || (a == y && b == x))
+            return true;
+    }
+    return a < 0x10000 && b < 0x10000 &&
+           keyboard_layouts::neighbouring(QChar(char16_t(a)), QChar(char16_t(b)));
+}
+
+// A letter put in or left out at i of word, between letters: doubling one, or a soft or hard
+// sign, costs less.
+bool cheap_gap(const QVector<uint> &word, int i)
+{
+    const uint c = word[i];
+    if (c == u'ь' || c == u'ъ')
+        return true;
+    return (i > 0 && word[i - 1] == c) || (i + 1 < word.size() && word[i + 1] == c);
+}
+
+} // namespace
+
+double weighted_edits(const QString &a, const QString &b, double bound)
+{
+    const QVector<uint> x = a.toUcs4();
+    const QVector<uint> y = b.toUcs4();
+    const int n = x.size();
+    const int m = y.size();
+    if (std::abs(n - m) > 2 * bound + 1)
+        return bound + 1;
+    constexpr double cheap = 0.5;
+    QVector<QVector<double>> d(n + 1, QVector<double>(m + 1));
+    for (int i = 1; i <= n; ++i)
+        d[i][0] = d[i - 1][0] + (cheap_gap(x, i - 1) ? cheap : 1);
+    for (int j = 1; j <= m; ++j)
+        d[0][j] = d[0][j - 1] + (cheap_gap(y, j - 1) ? cheap : 1);
+    for (int i = 1; i <= n; ++i) {
+        double row_best = bound + 1;
+        for (int j = 1; j <= m; ++j) {
+            const double replace = x[i - 1] == y[j - 1]             ? 0
+                                   : confusable(x[i - 1], y[j - 1]) ? cheap
+                                                                    : 1;
+            d[i][j] = std::min({d[i - 1][j] + (cheap_gap(x, i - 1) ? cheap : 1),
+                                d[i][j - 1] + (cheap_gap(y, j - 1) ? cheap : 1),
+                                d[i - 1][j - 1] + replace});
             if (i > 1 && j > 1 && x[i - 1] == y[j - 2] && x[i - 2] == y[j - 1])
                 d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
             row_best = std::min(row_best, d[i][j]);

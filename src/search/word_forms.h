@@ -23,4 +23,11 @@ bool has_ye_or_yo(const QString &word);
 // bound + 1 when it is larger than bound.
 int edits_between(const QString &a, const QString &b, int bound);
 
+// How likely a was meant as b, as the cost of the cheapest edits from one to the other: 1 for
+// each letter put in, left out, replaced or swapped with its neighbour, half of that for the
+// slips a Russian writer makes (а for о and е for и in unstressed syllables, е, э and ё, и and
+// ы, ь and ъ, a doubled letter put in or left out, -тся for -ться) and for a key's neighbour on
+// the keyboard. More than bound (which it may not count exactly past) when that is larger.
+double weighted_edits(const QString &a, const QString &b, double bound);
+
 } // namespace word_forms
