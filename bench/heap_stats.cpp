@@ -8,9 +8,8 @@
 #if defined(NOTES_USE_MIMALLOC)
 #include <mimalloc.h>
 #elif defined(NOTES_USE_JEMALLOC)
-#include <jemalloc/jemalloc.h>
-
 #include <cstdint>
+#include <jemalloc/jemalloc.h>
 #else
 #include <malloc.h>
 #endif

@@ -10,6 +10,8 @@
 #include "heap_stats.h"
 #include "notebook/notebook_vocabulary.h"
 #include "notebook_generator.h"
+#include "real_words.h"
+#include "search/word_forms.h"
 #include "window/allocator.h"
 #include "window/notebook_app.h"
 
@@ -279,6 +281,83 @@ void commit(benchmark::State &state, const QString &path, bool engine_default)
     QFile::remove(copy);
 }
 
+// How often Enter over the empty list searches for the word meant, for mistakes of every kind
+// in a notebook of real words, beside a plain corrector over the same words: the nearest by
+// Damerau–Levenshtein distance (up to 2, 1 for words under five letters), most notes first, as
+// a search engine's "did you mean" reads them from its term dictionary.
+void corrector_share(benchmark::State &state, int size)
+{
+    if (!bench::real_words::available()) {
+        state.SkipWithError("hunspell-ru or wamerican is not installed");
+        return;
+    }
+    const QString path = bench::real_words::cached_notebook(size);
+    const std::vector<bench::real_words::Mistake> mistakes = bench::real_words::mistakes(size, 40);
+    auto conn = db::open_notebook(path);
+    db::prepare_vocabulary(*conn);
+    std::map<int, std::vector<std::pair<QString, std::int64_t>>> terms_of_length;
+    {
+        db::Statement terms(*conn, "SELECT term, doc FROM temp.notes_vocab", false);
+        while (terms.step()) {
+            const QString term = terms.column_text(0);
+            terms_of_length[int(term.toUcs4().size())].emplace_back(term, terms.column_int64(1));
+        }
+    }
+    const auto plain = [&](const QString &typed) {
+        const QString folded = typed.toLower();
+        const int length = int(folded.toUcs4().size());
+        const int bound = length < 5 ? 1 : 2;
+        QString best;
+        int best_distance = bound + 1;
+        std::int64_t best_notes = 0;
+        for (int l = length - bound; l <= length + bound; ++l) {
+            for (const auto &[term, notes] : terms_of_length[l]) {
+                const int distance = word_forms::edits_between(folded, term, bound);
+                if (distance < best_distance || (distance == best_distance && notes > best_notes)) {
+                    best = term;
+                    best_distance = distance;
+                    best_notes = notes;
+                }
+            }
+        }
+        return best_distance <= bound ? best : QString();
+    };
+    std::map<QString, std::pair<int, int>> ours; // kind: right, of
+    std::map<QString, std::pair<int, int>> theirs;
+    for (auto _ : state) {
+        ours.clear();
+        theirs.clear();
+        for (const bench::real_words::Mistake &mistake : mistakes) {
+            QString matched;
+            const db::NoteRows rows = db::find_notes(*conn, mistake.typed, &matched);
+            const suggestions::Advice advice =
+                rows.empty() ? notebook_vocabulary::for_search(*conn, mistake.typed, matched)
+                             : suggestions::Advice();
+            auto &[right, of] = ours[mistake.kind];
+            right += advice.suggestion.toLower() == mistake.meant.toLower() ? 1 : 0;
+            ++of;
+            auto &[plain_right, plain_of] = theirs[mistake.kind];
+            plain_right += plain(mistake.typed) == mistake.meant.toLower() ? 1 : 0;
+            ++plain_of;
+        }
+    }
+    int right = 0;
+    int plain_right = 0;
+    int all = 0;
+    std::printf("\nThe word meant, offered (%d notes of real words):\n", size);
+    std::printf("  %-40s %8s %8s\n", "mistake", "notes", "plain");
+    for (const auto &[kind, counted] : ours) {
+        const auto &[plain_counted, plain_of] = theirs[kind];
+        std::printf("  %-40s %7.0f%% %7.0f%%\n", kind.toUtf8().constData(),
+                    100.0 * counted.first / counted.second, 100.0 * plain_counted / plain_of);
+        right += counted.first;
+        plain_right += plain_counted;
+        all += counted.second;
+    }
+    state.counters["notes_percent"] = 100.0 * right / std::max(all, 1);
+    state.counters["plain_percent"] = 100.0 * plain_right / std::max(all, 1);
+}
+
 void startup(benchmark::State &state, const QString &path)
 {
     for (auto _ : state) {
@@ -523,6 +602,11 @@ void register_benchmarks(const std::vector<int> &sizes)
         add(with_size("AddNote", size), [=](benchmark::State &s) {
             add_note(s, path);
         })->UseManualTime();
+        if (size == 100000)
+            add(with_size("CorrectorShare", size),
+                [=](benchmark::State &s) { corrector_share(s, size); })
+                ->Iterations(1)
+                ->Repetitions(1);
         add(with_size("Commit/extra", size), [=](benchmark::State &s) { commit(s, path, false); });
         add(with_size("Commit/full", size), [=](benchmark::State &s) { commit(s, path, true); });
         add(with_size("Startup", size), [=](benchmark::State &s) {
