@@ -552,8 +552,32 @@ private:
         near << swapped;
         if (!may_look_up(1 + near.size()))
             return false;
+        QVector<IndexedWord> range = vocabulary_.words_beginning(folded.left(2), weighed_words);
+        // Two letters that begin more words than are weighed (по, пр, на in a real notebook):
+        // the range of the first three holds the words with an edit further on, and an edit
+        // in the third letter is looked up.
+        if (range.size() >= weighed_words && letters.size() >= 5) {
+            QStringList third;
+            for (const QChar letter : alphabet) {
+                if (letter.unicode() != letters[2]) {
+                    QString variant = folded;
+                    variant[2] = letter;
+                    third << variant;
+                }
+                third << QString(folded).insert(2, letter);
+            }
+            third << QString(folded).remove(2, 1);
+            QString swapped_third = folded;
+            swapped_third[1] = folded[2];
+            swapped_third[2] = folded[1];
+            third << swapped_third;
+            if (may_look_up(1 + third.size())) {
+                range += vocabulary_.words_beginning(folded.left(3), weighed_words);
+                near += third;
+            }
+        }
         QVector<IndexedWord> candidates;
-        for (const IndexedWord &word : vocabulary_.words_beginning(folded.left(2), weighed_words)) {
+        for (const IndexedWord &word : range) {
             if (word.word != folded && word_forms::edits_between(folded, word.word, bound) <= bound)
                 candidates.push_back(word);
         }
