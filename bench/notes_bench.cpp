@@ -230,6 +230,25 @@ void keystroke(benchmark::State &state, const QString &path, const QString &from
     state.counters["rows"] = table_of(*window)->rowCount();
 }
 
+// A sentence typed key by key into the search field, each key's search and advice as the user
+// waits for it; the time is of the whole sentence, keys counted.
+void typed_sentence(benchmark::State &state, const QString &path, const QString &sentence)
+{
+    auto window = open_window(path);
+    QLineEdit *search = search_of(*window);
+    for (auto _ : state) {
+        search->clear();
+        settle(*window);
+        const auto start = Clock::now();
+        for (int typed = 1; typed <= sentence.size(); ++typed) {
+            search->setText(sentence.left(typed));
+            settle(*window);
+        }
+        state.SetIterationTime(seconds_since(start));
+    }
+    state.counters["keys"] = sentence.size();
+}
+
 // A copy of the notebook at path for the changes of one case, already on disk: the first
 // commit's fsync would otherwise write all its pages and be timed for it.
 QString synced_copy(const QString &path, const char *suffix)
@@ -501,6 +520,19 @@ std::vector<std::pair<const char *, QString>> suggestion_cases()
          repeated(QStringLiteral("малоко OR"), 3000) + QStringLiteral(" малоко")},
         {"Suggest/pasted_typo_and",
          repeated(QStringLiteral("малоко AND"), 3000) + QStringLiteral(" малоко")},
+        {"Suggest/pasted_typo_not",
+         QStringLiteral("молоко ") + repeated(QStringLiteral("NOT малоко"), 3000)},
+        // Characters at random, as a cat on the keyboard types them.
+        {"Suggest/random_characters",
+         [] {
+             QString text;
+             std::uint32_t state = 20270103;
+             for (int i = 0; i < 32767; ++i) {
+                 state = state * 1664525u + 1013904223u;
+                 text += QChar(char16_t(0x21 + (state >> 8) % 0x44f));
+             }
+             return text;
+         }()},
         // The other layout's keys and Latin letters.
         {"Suggest/other_layout", QStringLiteral("vjkjrj")},
         {"Suggest/latin_letters", QStringLiteral("moloko")},
@@ -599,6 +631,16 @@ void register_benchmarks(const std::vector<int> &sizes)
                 keystroke(s, path, k.from, k.to);
             })->UseManualTime();
         }
+        add(with_size("TypedSentence/typo", size),
+            [=](benchmark::State &s) {
+                typed_sentence(s, path, QStringLiteral("купить малоко и хлеб"));
+            })
+            ->UseManualTime()
+            ->Iterations(1);
+        add(with_size("TypedSentence/other_layout", size),
+            [=](benchmark::State &s) { typed_sentence(s, path, QStringLiteral("rebgbnm vjkjrj")); })
+            ->UseManualTime()
+            ->Iterations(1);
         add(with_size("AddNote", size), [=](benchmark::State &s) {
             add_note(s, path);
         })->UseManualTime();

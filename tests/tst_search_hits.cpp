@@ -366,8 +366,12 @@ void TestSearchHits::repeats_come_out_data()
                                        << "a b";
     QTest::newRow("inside a group") << "сыр AND (a a a)"
                                     << "сыр AND (a)";
-    QTest::newRow("NOT keeps its level as it is") << "молоко NOT хлеб молоко"
-                                                  << "молоко NOT хлеб молоко";
+    QTest::newRow("NOT again and again") << "молоко NOT хлеб NOT хлеб NOT сыр NOT хлеб"
+                                         << "молоко NOT хлеб NOT сыр";
+    QTest::newRow("NOT of itself") << "молоко NOT молоко NOT молоко"
+                                   << "молоко NOT молоко";
+    QTest::newRow("NOT keeps a mixed level as it is") << "молоко NOT хлеб молоко"
+                                                      << "молоко NOT хлеб молоко";
     QTest::newRow("refused: as it was") << "молоко \""
                                         << "молоко \"";
     QTest::newRow("nothing repeated") << "молоко AND хлеб"

@@ -7,7 +7,10 @@
 #include "window/notebook_app.h"
 #include "window/status/announcer.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -32,6 +35,10 @@ private slots:
     void key_help_is_said_once();
     void delete_of_the_last_row_keeps_a_place();
     void status_bar_parts_have_names();
+    void standard_buttons_are_named_in_russian();
+    void copying_says_what_was_copied();
+    void down_on_the_last_row_says_so();
+    void opening_says_the_count_and_the_focus();
 
 private:
     QTableWidget *table() const { return test::table_of(*window); }
@@ -177,6 +184,82 @@ void TestSpoken::status_bar_parts_have_names()
         if (part->isVisible())
             QVERIFY2(!part->accessibleName().isEmpty(), part->metaObject()->className());
     }
+}
+
+void TestSpoken::standard_buttons_are_named_in_russian()
+{
+    // What a screen reader hears of the delete question's and a warning's buttons; their
+    // labels on the screen stay Qt's own.
+    QStringList names;
+    QStringList labels;
+    const auto record_then = [&](QMessageBox::StandardButton answer) {
+        return [&, answer](QWidget *modal) {
+            for (auto *box : modal->findChildren<QDialogButtonBox *>()) {
+                for (QAbstractButton *button : box->buttons()) {
+                    names << button->accessibleName();
+                    labels << button->text();
+                }
+            }
+            ModalAnswerer::click(answer)(modal);
+        };
+    };
+    focus_list();
+    table()->selectRow(0);
+    {
+        ModalAnswerer question;
+        question.then(record_then(QMessageBox::No));
+        QTest::keyClick(table(), Qt::Key_Delete);
+        QVERIFY(question.all_answered());
+    }
+    names.sort();
+    labels.sort();
+    QCOMPARE(names, QStringList({"Да", "Нет"}));
+    QCOMPARE(labels, QStringList({"&No", "&Yes"}));
+
+    names.clear();
+    labels.clear();
+    // A warning: edit with nothing selected.
+    table()->selectionModel()->clear();
+    ModalAnswerer warning;
+    warning.then(record_then(QMessageBox::Ok));
+    test::click_button(*window, "edit_button");
+    QVERIFY(warning.all_answered());
+    QCOMPARE(names, QStringList{"ОК"});
+    QCOMPARE(labels, QStringList{"OK"});
+}
+
+void TestSpoken::copying_says_what_was_copied()
+{
+    focus_list();
+    table()->setCurrentCell(0, 1);
+    QTest::keyClick(table(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QString("третья"));
+    QCOMPARE(said(), QString("Скопировано: «третья»."));
+}
+
+void TestSpoken::down_on_the_last_row_says_so()
+{
+    focus_list();
+    table()->setCurrentCell(table()->rowCount() - 1, 0);
+    QCoreApplication::processEvents();
+    QTest::keyClick(table(), Qt::Key_Down);
+    QCOMPARE(table()->currentRow(), table()->rowCount() - 1);
+    QCOMPARE(said(), QString("Последняя заметка в списке."));
+}
+
+void TestSpoken::opening_says_the_count_and_the_focus()
+{
+    close_window();
+    notebook = std::make_unique<test::TempNotebook>();
+    {
+        auto conn = db::open_notebook(notebook->path());
+        db::create_database(*conn);
+        test::store_notes(*conn, {"первая", "вторая", "третья"});
+    }
+    window = test::shown_window(notebook->path());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QCoreApplication::processEvents();
+    QCOMPARE(said(), QString("Заметок: 3. Фокус в поле «Новая заметка»."));
 }
 
 QTEST_MAIN(TestSpoken)

@@ -1,6 +1,7 @@
 // What the window says about other copies' changes: see change_texts.h.
 #include "change_texts.h"
 
+#include "count_texts.h"
 #include "note_text.h"
 
 namespace change_texts {
@@ -28,6 +29,18 @@ QString changed_since_listed_for_delete()
 QString list_caught_up()
 {
     return QStringLiteral("Список обновлён: файл изменён извне");
+}
+
+QString copied(const QString &note)
+{
+    return QStringLiteral("Скопировано: %1.").arg(note_text::quoted_beginning(note, 40));
+}
+
+QString window_opened(std::int64_t notes)
+{
+    return QStringLiteral("%1. Фокус в поле «Новая заметка».")
+        .arg(notes == 0 ? QStringLiteral("Заметок пока нет")
+                        : count_texts::count(notes, notes, false));
 }
 
 QString list_not_caught_up()

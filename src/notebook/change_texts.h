@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 namespace change_texts {
 
 // Status bar: a note added, named by its beginning.
@@ -22,6 +24,10 @@ QString changed_since_listed_for_delete();
 // Status bar: the window came back to the front and found the notebook changed by another
 // program, so the list was read again.
 QString list_caught_up();
+// The note's text was put on the clipboard.
+QString copied(const QString &note);
+// What the window says as it opens: how many notes there are, and where the keys go.
+QString window_opened(std::int64_t notes);
 // A refresh when the user came back failed: the list shows what was read before.
 QString list_not_caught_up();
 // The file at the notebook's path is another than the one that was open; the list now shows

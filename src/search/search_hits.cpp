@@ -560,6 +560,13 @@ public:
         }
         if (items.isEmpty())
             return std::nullopt;
+        // a NOT b NOT b is a NOT b: what is taken away once is gone.
+        if (!operators.isEmpty() && operators.count(QLatin1String("NOT")) == operators.size()) {
+            QStringList taken_away = items.mid(1);
+            taken_away.removeDuplicates();
+            return items.front() + QStringLiteral(" NOT ") +
+                   taken_away.join(QStringLiteral(" NOT "));
+        }
         if (operators.contains(QLatin1String("NOT"))) {
             QString joined = items.front();
             for (int k = 1; k < items.size(); ++k)

@@ -1,6 +1,7 @@
 // The notebook's main window: see notebook_app.h.
 #include "notebook_app.h"
 
+#include "dialog_buttons.h"
 #include "note_dialogs.h"
 #include "notebook/change_texts.h"
 #include "notebook/count_texts.h"
@@ -88,6 +89,7 @@ NotebookApp::NotebookApp(const QString &database_path, QWidget *parent)
 {
     // Before anything asks how the list looks to a screen reader.
     list_accessible::install();
+    dialog_buttons::install(this);
     setWindowTitle(QStringLiteral("Записная книжка"));
     setGeometry(100, 100, 800, 600);
     // Where 800 by 600 at (100, 100) does not fit the screen at its scale, the window opens
@@ -186,6 +188,8 @@ NotebookApp::NotebookApp(const QString &database_path, QWidget *parent)
     fill_table(std::move(rows));
     list->show_result();
     show_count();
+    // Heard once the window has the focus: the announcer waits for it.
+    announcer->say(change_texts::window_opened(total_notes));
 }
 
 NotebookApp::~NotebookApp() = default;
@@ -675,6 +679,8 @@ void NotebookApp::copy_note()
     if (row < 0)
         return;
     QGuiApplication::clipboard()->setText(table->item(row, 2)->text());
+    // Nothing on the screen changes; a screen reader hears what was copied.
+    announcer->say(change_texts::copied(table->item(row, 2)->text()));
 }
 
 bool NotebookApp::is_storable(const QString &text)

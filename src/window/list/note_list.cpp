@@ -220,6 +220,12 @@ bool NoteList::eventFilter(QObject *watched, QEvent *event)
                 hide_current_note();
                 return true;
             }
+            // The view stays where it is, which a screen reader does not say.
+            if (key->key() == Qt::Key_Down && announcer_ && table_->rowCount() > 0 &&
+                table_->currentRow() == table_->rowCount() - 1) {
+                announcer_->say(QStringLiteral("Последняя заметка в списке."));
+                return false;
+            }
         }
         const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
         if (watched != table_ || !tab || !(key->modifiers() & Qt::ControlModifier))

@@ -29,7 +29,9 @@ void show_within(QLabel *label, const QString &text, int width)
 
 StatusLine::StatusLine(QStatusBar *bar) : QObject(bar), bar_(bar)
 {
-    bar->setAccessibleName(QStringLiteral("Строка состояния"));
+    // Named for what it holds: Orca says the role itself, «строка состояния», and would say it
+    // twice.
+    bar->setAccessibleName(QStringLiteral("Последнее действие и число заметок"));
     if (auto *grip = bar->findChild<QSizeGrip *>())
         grip->setAccessibleName(QStringLiteral("Изменить размер окна"));
     message_ = new QLabel(bar);
