@@ -2,6 +2,7 @@
 // it, that headers and cells read as the table shows them, and that the cells follow the notes
 // as the list changes. Offscreen, no screen reader listens and the view sends no events: the
 // events' path is in tests/e2e (run-a11y, run-screen-reader).
+#include "notebook/note_text.h"
 #include "test_support.h"
 #include "window/list/list_accessible.h"
 #include "window/notebook_app.h"
@@ -28,6 +29,12 @@ private slots:
 private:
     QTableWidget *table() const { return test::table_of(*window); }
     QAccessibleInterface *list() const { return QAccessible::queryAccessibleInterface(table()); }
+    // A cell's text as a screen reader hears it: the id as a number, the date in words.
+    QString spoken(int row, int column) const
+    {
+        const QString text = table()->item(row, column)->text();
+        return column == 0 ? "номер " + text : column == 1 ? note_text::spoken_date(text) : text;
+    }
     QAccessibleTableInterface *cells() const { return list()->tableInterface(); }
     // Every cell's name and place, as a screen reader would read them now.
     void check_every_cell()
@@ -38,7 +45,7 @@ private:
             for (int column = 0; column < table()->columnCount(); ++column) {
                 QAccessibleInterface *cell = cells()->cellAt(row, column);
                 QVERIFY(cell && cell->isValid());
-                QCOMPARE(cell->text(QAccessible::Name), table()->item(row, column)->text());
+                QCOMPARE(cell->text(QAccessible::Name), spoken(row, column));
                 QCOMPARE(cell->parent(), list());
                 QCOMPARE(list()->child(list()->indexOfChild(cell)), cell);
                 QAccessibleTableCellInterface *place = cell->tableCellInterface();
@@ -152,10 +159,8 @@ void TestListAccessible::cells_follow_the_list()
         QAccessibleInterface *cell = QAccessible::accessibleInterface(id);
         if (cell && cell->isValid())
             QCOMPARE(cell->text(QAccessible::Name),
-                     table()
-                         ->item(cell->tableCellInterface()->rowIndex(),
-                                cell->tableCellInterface()->columnIndex())
-                         ->text());
+                     spoken(cell->tableCellInterface()->rowIndex(),
+                            cell->tableCellInterface()->columnIndex()));
     }
 }
 

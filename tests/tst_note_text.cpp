@@ -16,6 +16,8 @@ private slots:
     void shortened_data();
     void shortened();
     void date_stamp_is_ascii_whatever_the_locale();
+    void dates_are_said_in_words_data();
+    void dates_are_said_in_words();
 };
 
 void TestNoteText::code_point_count_data()
@@ -93,6 +95,27 @@ void TestNoteText::date_stamp_is_ascii_whatever_the_locale()
              qPrintable(now));
     for (const QChar c : now)
         QVERIFY2(c.unicode() < 128, qPrintable(now));
+}
+
+void TestNoteText::dates_are_said_in_words_data()
+{
+    QTest::addColumn<QString>("stamp");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("morning") << "2026-01-02 09:30:00"
+                             << "2 января 2026 года, 9:30";
+    QTest::newRow("midnight") << "2026-12-31 00:05:59"
+                              << "31 декабря 2026 года, 0:05";
+    QTest::newRow("every month's name") << "2027-05-15 23:00:00"
+                                        << "15 мая 2027 года, 23:00";
+    QTest::newRow("no stamp: as it is") << "вчера"
+                                        << "вчера";
+}
+
+void TestNoteText::dates_are_said_in_words()
+{
+    QFETCH(QString, stamp);
+    QFETCH(QString, said);
+    QCOMPARE(note_text::spoken_date(stamp), said);
 }
 
 QTEST_GUILESS_MAIN(TestNoteText)

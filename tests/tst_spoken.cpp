@@ -134,7 +134,7 @@ void TestSpoken::current_note_is_said_on_entering_the_list()
     QTest::keyClick(search, Qt::Key_Tab);
     QVERIFY(table()->hasFocus());
     QCoreApplication::processEvents();
-    QCOMPARE(said(), "третья. " + table()->item(0, 1)->text());
+    QCOMPARE(said(), "третья. 1 января 2026 года, 10:00. номер 3");
 
     // Back from a dialog: the note the dialog was about, now current again.
     table()->selectRow(2);
@@ -144,7 +144,7 @@ void TestSpoken::current_note_is_said_on_entering_the_list()
     QVERIFY(dialogs.all_answered());
     focus_list();
     QCoreApplication::processEvents();
-    QCOMPARE(said(), "купить молоко. " + table()->item(2, 1)->text());
+    QCOMPARE(said(), "купить молоко. 1 января 2026 года, 10:00. номер 1");
 }
 
 void TestSpoken::key_help_is_said_once()

@@ -74,6 +74,23 @@ QString date_stamp(const QDateTime &time)
     return QLocale::c().toString(time, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+QString spoken_date(const QString &stamp)
+{
+    const QDateTime time = QDateTime::fromString(stamp, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!time.isValid())
+        return stamp;
+    static const char16_t *const months[] = {u"января",   u"февраля", u"марта",  u"апреля",
+                                             u"мая",      u"июня",    u"июля",   u"августа",
+                                             u"сентября", u"октября", u"ноября", u"декабря"};
+    const QDate date = time.date();
+    return QStringLiteral("%1 %2 %3 года, %4:%5")
+        .arg(date.day())
+        .arg(QString::fromUtf16(months[date.month() - 1]))
+        .arg(date.year())
+        .arg(time.time().hour())
+        .arg(time.time().minute(), 2, 10, QLatin1Char('0'));
+}
+
 bool too_large_to_paste(const QMimeData &source)
 {
     for (const QString &format : source.formats()) {

@@ -35,6 +35,11 @@ constexpr int largest_paste = 256 * 1024;
 // HTML, Qt's rich text). Only the sizes of its bytes are looked at, so no text is made of them.
 bool too_large_to_paste(const QMimeData &source);
 
+// A date stamp as it is said: «2 января 2026 года, 9:30» for "2026-01-02 09:30:00", in words a
+// Russian voice reads as a date, where the stamp's digit groups are read one by one. A text that
+// is no stamp comes back as it is.
+QString spoken_date(const QString &stamp);
+
 // "yyyy-MM-dd HH:mm:ss" with ASCII digits, whatever the user's locale.
 QString date_stamp(const QDateTime &time);
 

@@ -1,6 +1,8 @@
 // The list as a screen reader sees it: see list_accessible.h.
 #include "list_accessible.h"
 
+#include "notebook/note_text.h"
+
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPointer>
@@ -12,6 +14,17 @@ QString name_of(const QVariant &accessible, const QVariant &display)
 {
     const QString name = accessible.toString();
     return name.isEmpty() ? display.toString() : name;
+}
+
+// A cell's text as it is said, its display text unchanged: the id as «номер 42» (a bare number
+// reads like the row's own), the date stamp in words.
+QString spoken(int column, const QString &text)
+{
+    if (column == 0 && !text.isEmpty())
+        return QStringLiteral("номер ") + text;
+    if (column == 1)
+        return note_text::spoken_date(text);
+    return text;
 }
 
 // A part of the list without an object or children of its own: a cell, a header, the corner.
@@ -54,7 +67,8 @@ public:
         if (!isValid())
             return QString();
         if (t == QAccessible::Name)
-            return name_of(index_.data(Qt::AccessibleTextRole), index_.data(Qt::DisplayRole));
+            return spoken(index_.column(), name_of(index_.data(Qt::AccessibleTextRole),
+                                                   index_.data(Qt::DisplayRole)));
         if (t == QAccessible::Description)
             return index_.data(Qt::AccessibleDescriptionRole).toString();
         return QString();

@@ -90,11 +90,14 @@ QString NoteList::current_note_spoken() const
     const int row = table_->currentRow();
     const QTableWidgetItem *note = row >= 0 ? table_->item(row, 2) : nullptr;
     const QTableWidgetItem *date = row >= 0 ? table_->item(row, 1) : nullptr;
-    if (!note || !date)
+    const QTableWidgetItem *id = row >= 0 ? table_->item(row, 0) : nullptr;
+    if (!note || !date || !id)
         return QString();
-    // A long note is read up to the beginning a tooltip shows.
-    return QStringLiteral("%1. %2").arg(
-        note_text::shortened(note->text(), tooltip_code_points).simplified(), date->text());
+    // As a person reads a row: the note (a long one up to the beginning a tooltip shows), its
+    // date in words, then its number.
+    return QStringLiteral("%1. %2. номер %3")
+        .arg(note_text::shortened(note->text(), tooltip_code_points).simplified(),
+             note_text::spoken_date(date->text()), id->text());
 }
 
 void NoteList::speak_current_note()

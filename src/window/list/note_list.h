@@ -47,8 +47,8 @@ public:
     // Where the list speaks the current note when it gets the focus.
     void set_announcer(Announcer *announcer) { announcer_ = announcer; }
 
-    // What a screen reader hears of the current note: its text, then its date; empty without
-    // a current note.
+    // What a screen reader hears of the current note: its text, its date in words, then its
+    // number; empty without a current note.
     QString current_note_spoken() const;
 
     // The key help a screen reader hears on entering the list: whole the first time, and short
