@@ -36,7 +36,9 @@ class ListeningDisplay
 public:
     ListeningDisplay()
     {
-        ::mkdir("/tmp/.X11-unix", 01777);
+        // Where no X server ever ran, the folder every user's server puts its socket in.
+        if (::mkdir("/tmp/.X11-unix", 01777) == 0)
+            ::chmod("/tmp/.X11-unix", 01777);
         for (number_ = 4000 + getpid() % 1000; number_ < 6000; ++number_) {
             path_ = QString("/tmp/.X11-unix/X%1").arg(number_).toStdString();
             socket_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
