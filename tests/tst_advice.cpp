@@ -40,11 +40,10 @@ public:
         ++calls;
         return NotebookVocabulary::notes_matching(expression);
     }
-    std::int64_t notes_matching_besides(const QString &expression,
-                                        const std::vector<std::int64_t> &listed) override
+    std::int64_t notes_matching_besides_listed(const QString &expression) override
     {
         ++calls;
-        return NotebookVocabulary::notes_matching_besides(expression, listed);
+        return NotebookVocabulary::notes_matching_besides_listed(expression);
     }
 };
 

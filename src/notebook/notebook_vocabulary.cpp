@@ -7,7 +7,8 @@
 
 namespace notebook_vocabulary {
 
-NotebookVocabulary::NotebookVocabulary(db::Connection &conn) : conn_(conn)
+NotebookVocabulary::NotebookVocabulary(db::Connection &conn, const db::NoteRows *listed)
+    : conn_(conn), listed_(listed)
 {
     db::prepare_vocabulary(conn_);
 }
@@ -37,11 +38,18 @@ std::int64_t NotebookVocabulary::notes_matching(const QString &expression)
     }
 }
 
-std::int64_t NotebookVocabulary::notes_matching_besides(const QString &expression,
-                                                        const std::vector<std::int64_t> &listed)
+std::int64_t NotebookVocabulary::notes_matching_besides_listed(const QString &expression)
 {
+    // Most searches offer no other spelling: the ids are read for the first offer only.
+    if (!ids_read_ && listed_) {
+        listed_ids_.reserve(listed_->size());
+        for (std::size_t row = 0; row < listed_->size(); ++row)
+            listed_ids_.push_back(listed_->id(row));
+        std::sort(listed_ids_.begin(), listed_ids_.end());
+    }
+    ids_read_ = true;
     try {
-        return db::count_matches_besides(conn_, expression, listed);
+        return db::count_matches_besides(conn_, expression, listed_ids_);
     } catch (const db::Error &error) {
         if (error.is_statement_error())
             return -1;
@@ -72,13 +80,8 @@ suggestions::IndexedWord other_spelling(db::Connection &conn, const QString &tex
     try {
         if (!db::index_has_default_tokenizer(conn))
             return {};
-        std::vector<std::int64_t> listed;
-        listed.reserve(rows.size());
-        for (std::size_t row = 0; row < rows.size(); ++row)
-            listed.push_back(rows.id(row));
-        std::sort(listed.begin(), listed.end());
-        NotebookVocabulary vocabulary(conn);
-        return suggestions::other_spelling(text, listed, vocabulary);
+        NotebookVocabulary vocabulary(conn, &rows);
+        return suggestions::other_spelling(text, vocabulary);
     } catch (const db::Error &) {
         return {};
     }

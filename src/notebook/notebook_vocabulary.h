@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace db {
 class Connection;
 class NoteRows;
@@ -18,16 +20,20 @@ namespace notebook_vocabulary {
 class NotebookVocabulary : public suggestions::Vocabulary
 {
 public:
-    explicit NotebookVocabulary(db::Connection &conn);
+    // listed: the notes the search shown now lists, whose ids are read only when a count
+    // besides them is asked for (none: every note counts).
+    explicit NotebookVocabulary(db::Connection &conn, const db::NoteRows *listed = nullptr);
 
     std::int64_t notes_with(const QString &word) override;
     QVector<suggestions::IndexedWord> words_beginning(const QString &prefix, int limit) override;
     std::int64_t notes_matching(const QString &expression) override;
-    std::int64_t notes_matching_besides(const QString &expression,
-                                        const std::vector<std::int64_t> &listed) override;
+    std::int64_t notes_matching_besides_listed(const QString &expression) override;
 
 private:
     db::Connection &conn_;
+    const db::NoteRows *listed_;
+    std::vector<std::int64_t> listed_ids_; // sorted, once asked for
+    bool ids_read_ = false;
 };
 
 // What the empty list says for text, a search that listed nothing, run as the query expression

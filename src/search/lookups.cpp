@@ -37,15 +37,13 @@ std::int64_t RememberedLookups::notes_matching(const QString &expression)
     return *matches_.insert(once, vocabulary_.notes_matching(once));
 }
 
-std::int64_t RememberedLookups::notes_matching_besides(const QString &expression,
-                                                       const std::vector<std::int64_t> &listed)
+std::int64_t RememberedLookups::notes_matching_besides_listed(const QString &expression)
 {
-    // Asked about one search's notes at a time: the expression alone tells the counts apart.
     const QString once = search_hits::without_repeats(expression);
     const auto known = besides_.constFind(once);
     if (known != besides_.cend())
         return *known;
-    return *besides_.insert(once, vocabulary_.notes_matching_besides(once, listed));
+    return *besides_.insert(once, vocabulary_.notes_matching_besides_listed(once));
 }
 
 QString written(const QString &word, bool quoted, bool star)

@@ -26,8 +26,7 @@ public:
     std::int64_t notes_with(const QString &word) override;
     QVector<IndexedWord> words_beginning(const QString &prefix, int limit) override;
     std::int64_t notes_matching(const QString &expression) override;
-    std::int64_t notes_matching_besides(const QString &expression,
-                                        const std::vector<std::int64_t> &listed) override;
+    std::int64_t notes_matching_besides_listed(const QString &expression) override;
 
 private:
     Vocabulary &vocabulary_;

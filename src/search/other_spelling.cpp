@@ -11,8 +11,7 @@ namespace suggestions {
 
 using search_hits::QueryToken;
 
-IndexedWord other_spelling(const QString &text, const std::vector<std::int64_t> &listed,
-                           Vocabulary &notebook)
+IndexedWord other_spelling(const QString &text, Vocabulary &notebook)
 {
     RememberedLookups vocabulary(notebook);
     constexpr int most_words = 3;
@@ -56,7 +55,7 @@ IndexedWord other_spelling(const QString &text, const std::vector<std::int64_t> 
     // The notes an offer would add to those listed: its own notes that are not among them,
     // never the whole query again, which can be a long list of words.
     const auto added = [&](const QString &offer) {
-        return vocabulary.notes_matching_besides(offer, listed);
+        return vocabulary.notes_matching_besides_listed(offer);
     };
     int looked_at = 0;
     for (int i = 0; i < tokens.size() && looked_at < most_words; ++i) {

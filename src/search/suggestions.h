@@ -8,7 +8,6 @@
 #include <QVector>
 
 #include <cstdint>
-#include <vector>
 
 namespace suggestions {
 
@@ -35,9 +34,8 @@ public:
     virtual QVector<IndexedWord> words_beginning(const QString &prefix, int limit) = 0;
     // How many notes the search lists for an FTS5 query expression; -1 when FTS5 refuses it.
     virtual std::int64_t notes_matching(const QString &expression) = 0;
-    // How many of those are not among listed (note ids, sorted); -1 when FTS5 refuses it.
-    virtual std::int64_t notes_matching_besides(const QString &expression,
-                                                const std::vector<std::int64_t> &listed) = 0;
+    // How many of those the search shown now does not list; -1 when FTS5 refuses it.
+    virtual std::int64_t notes_matching_besides_listed(const QString &expression) = 0;
 };
 
 // A word the explanation names otherwise than it was typed: another spelling, form or
@@ -119,13 +117,12 @@ Advice read_in_other_layout(const QString &text, Vocabulary &vocabulary);
 // first).
 Advice read_as_transliterated(const QString &text, Vocabulary &vocabulary);
 
-// For a search typed as text that listed notes, listed their ids (sorted): another spelling of one
-// of its words (е and ё the other way), or the prefix of its stem, that the query does not hold
+// For a search typed as text that listed notes (the vocabulary's listed ones): another spelling of
+// one of its words (е and ё the other way), or the prefix of its stem, that the query does not hold
 // already (as a word, under a prefix it stars, or under NOT), with the number of notes it would add
 // to those listed; nothing when none would add any. Looks at the first three plain words outside
 // NOT, in a handful of lookups.
-IndexedWord other_spelling(const QString &text, const std::vector<std::int64_t> &listed,
-                           Vocabulary &vocabulary);
+IndexedWord other_spelling(const QString &text, Vocabulary &vocabulary);
 
 // A sign that looks like an operator but is none in the search's language. The index reads
 // such signs as spaces, so the search itself is as typed.

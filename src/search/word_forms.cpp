@@ -96,25 +96,26 @@ QStringList yo_spellings(const QString &word)
     return spellings;
 }
 
-int edits_between(const QString &a, const QString &b, int bound)
+namespace {
+
+// Optimal string alignment of x and y: letters put in and left out (gap gives the cost of the
+// letter at i of the word it is in), replaced (replace) and neighbours swapped (1). More than
+// bound as soon as every alignment is.
+template <typename Cost, typename Gap, typename Replace>
+Cost aligned(const QVector<uint> &x, const QVector<uint> &y, Cost bound, Gap gap, Replace replace)
 {
-    const QVector<uint> x = a.toUcs4();
-    const QVector<uint> y = b.toUcs4();
-    if (std::abs(x.size() - y.size()) > bound)
-        return bound + 1;
-    // Optimal string alignment: insertions, deletions, substitutions and swaps of neighbours.
     const int n = x.size();
     const int m = y.size();
-    QVector<QVector<int>> d(n + 1, QVector<int>(m + 1));
-    for (int i = 0; i <= n; ++i)
-        d[i][0] = i;
-    for (int j = 0; j <= m; ++j)
-        d[0][j] = j;
+    QVector<QVector<Cost>> d(n + 1, QVector<Cost>(m + 1));
+    for (int i = 1; i <= n; ++i)
+        d[i][0] = d[i - 1][0] + gap(x, i - 1);
+    for (int j = 1; j <= m; ++j)
+        d[0][j] = d[0][j - 1] + gap(y, j - 1);
     for (int i = 1; i <= n; ++i) {
-        int row_best = bound + 1;
+        Cost row_best = bound + 1;
         for (int j = 1; j <= m; ++j) {
-            const int cost = x[i - 1] == y[j - 1] ? 0 : 1;
-            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+            d[i][j] = std::min({d[i - 1][j] + gap(x, i - 1), d[i][j - 1] + gap(y, j - 1),
+                                d[i - 1][j - 1] + replace(x[i - 1], y[j - 1])});
             if (i > 1 && j > 1 && x[i - 1] == y[j - 2] && x[i - 2] == y[j - 1])
                 d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
             row_best = std::min(row_best, d[i][j]);
@@ -124,8 +125,6 @@ int edits_between(const QString &a, const QString &b, int bound)
     }
     return std::min(d[n][m], bound + 1);
 }
-
-namespace {
 
 bool confusable(uint a, uint b)
 {
@@ -155,37 +154,30 @@ bool cheap_gap(const QVector<uint> &word, int i)
 
 } // namespace
 
+int edits_between(const QString &a, const QString &b, int bound)
+{
+    const QVector<uint> x = a.toUcs4();
+    const QVector<uint> y = b.toUcs4();
+    if (std::abs(x.size() - y.size()) > bound)
+        return bound + 1;
+    return aligned<int>(
+        x, y, bound, [](const QVector<uint> &, int) { return 1; },
+        [](uint p, uint q) { return p == q ? 0 : 1; });
+}
+
 double weighted_edits(const QString &a, const QString &b, double bound)
 {
     const QVector<uint> x = a.toUcs4();
     const QVector<uint> y = b.toUcs4();
-    const int n = x.size();
-    const int m = y.size();
-    if (std::abs(n - m) > 2 * bound + 1)
+    if (std::abs(x.size() - y.size()) > 2 * bound + 1)
         return bound + 1;
     constexpr double cheap = 0.5;
-    QVector<QVector<double>> d(n + 1, QVector<double>(m + 1));
-    for (int i = 1; i <= n; ++i)
-        d[i][0] = d[i - 1][0] + (cheap_gap(x, i - 1) ? cheap : 1);
-    for (int j = 1; j <= m; ++j)
-        d[0][j] = d[0][j - 1] + (cheap_gap(y, j - 1) ? cheap : 1);
-    for (int i = 1; i <= n; ++i) {
-        double row_best = bound + 1;
-        for (int j = 1; j <= m; ++j) {
-            const double replace = x[i - 1] == y[j - 1]             ? 0
-                                   : confusable(x[i - 1], y[j - 1]) ? cheap
-                                                                    : 1;
-            d[i][j] = std::min({d[i - 1][j] + (cheap_gap(x, i - 1) ? cheap : 1),
-                                d[i][j - 1] + (cheap_gap(y, j - 1) ? cheap : 1),
-                                d[i - 1][j - 1] + replace});
-            if (i > 1 && j > 1 && x[i - 1] == y[j - 2] && x[i - 2] == y[j - 1])
-                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-            row_best = std::min(row_best, d[i][j]);
-        }
-        if (row_best > bound)
-            return bound + 1;
-    }
-    return std::min(d[n][m], bound + 1);
+    return aligned<double>(
+        x, y, bound,
+        [](const QVector<uint> &word, int i) { return cheap_gap(word, i) ? cheap : 1.0; },
+        [](uint p, uint q) { return p == q             ? 0.0
+                                    : confusable(p, q) ? cheap
+                                                       : 1.0; });
 }
 
 } // namespace word_forms
