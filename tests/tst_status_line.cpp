@@ -101,6 +101,9 @@ QStringList command_messages()
         change_texts::changed_since_listed(),
         change_texts::changed_since_listed_for_delete(),
         change_texts::list_caught_up(),
+        change_texts::list_not_caught_up(),
+        change_texts::file_replaced(false),
+        change_texts::file_replaced(true),
         change_texts::text_unchanged(),
         change_texts::edit_not_written(),
     };

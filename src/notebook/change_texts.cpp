@@ -50,10 +50,9 @@ QString list_not_caught_up()
 
 QString file_replaced(bool created)
 {
-    return created ? QStringLiteral("Файла записной книжки больше нет на месте: открыта новая, "
-                                    "пустая записная книжка")
-                   : QStringLiteral("Файл записной книжки заменён другой программой: список "
-                                    "прочитан из нового файла, прежние изменения не отменить");
+    // Short enough to stand whole beside any count at the window's width.
+    return created ? QStringLiteral("Файла больше нет: открыта новая записная книжка")
+                   : QStringLiteral("Файл заменён извне: открыт новый, Ctrl+Z его не касается");
 }
 
 QString edit_of_deleted_note()
