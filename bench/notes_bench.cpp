@@ -311,7 +311,7 @@ void corrector_share(benchmark::State &state, int size)
         return;
     }
     const QString path = bench::real_words::cached_notebook(size);
-    const std::vector<bench::real_words::Mistake> mistakes = bench::real_words::mistakes(size, 40);
+    const std::vector<bench::real_words::Mistake> mistakes = bench::real_words::mistakes(size, 100);
     auto conn = db::open_notebook(path);
     db::prepare_vocabulary(*conn);
     std::map<int, std::vector<std::pair<QString, std::int64_t>>> terms_of_length;
@@ -341,6 +341,8 @@ void corrector_share(benchmark::State &state, int size)
         }
         return best_distance <= bound ? best : QString();
     };
+    // Each word the corrector missed, to see why.
+    const bool show_misses = !qEnvironmentVariableIsEmpty("NOTES_BENCH_SHOW_MISSES");
     std::map<QString, std::pair<int, int>> ours; // kind: right, of
     std::map<QString, std::pair<int, int>> theirs;
     for (auto _ : state) {
@@ -353,7 +355,14 @@ void corrector_share(benchmark::State &state, int size)
                 rows.empty() ? notebook_vocabulary::for_search(*conn, mistake.typed, matched)
                              : suggestions::Advice();
             auto &[right, of] = ours[mistake.kind];
-            right += advice.suggestion.toLower() == mistake.meant.toLower() ? 1 : 0;
+            const bool hit = advice.suggestion.toLower() == mistake.meant.toLower();
+            right += hit ? 1 : 0;
+            if (!hit && show_misses)
+                std::printf("  miss %s: %s -> %s (meant %s, plain %s)\n",
+                            mistake.kind.toUtf8().constData(), mistake.typed.toUtf8().constData(),
+                            advice.suggestion.toUtf8().constData(),
+                            mistake.meant.toUtf8().constData(),
+                            plain(mistake.typed).toUtf8().constData());
             ++of;
             auto &[plain_right, plain_of] = theirs[mistake.kind];
             plain_right += plain(mistake.typed) == mistake.meant.toLower() ? 1 : 0;

@@ -264,19 +264,24 @@ std::vector<Mistake> mistakes(int count, int per_kind)
          }},
         {"Latin letters: BGN/PCGN", true,
          [&](const QString &w) {
+             // The middle dot that tells тс from ц is no key of a keyboard.
              return through_icu("Russian-Latin/BGN", w)
                  .replace(QChar(0x02b9), QLatin1Char('\''))
                  .remove(QChar(0x02ba))
+                 .remove(QChar(0x00b7))
                  .replace(QChar(0x00eb), QLatin1Char('e'));
          }},
         {"Latin letters: informal", true,
          [&](const QString &w) {
+             // ц (ts) becomes c before the signs that keep тс (t·s) and ть (tʹ) apart are
+             // left out.
              return through_icu("Russian-Latin/BGN", w)
-                 .remove(QChar(0x02b9))
-                 .remove(QChar(0x02ba))
                  .replace(QStringLiteral("shch"), QStringLiteral("sch"))
                  .replace(QStringLiteral("kh"), QStringLiteral("h"))
                  .replace(QStringLiteral("ts"), QStringLiteral("c"))
+                 .remove(QChar(0x02b9))
+                 .remove(QChar(0x02ba))
+                 .remove(QChar(0x00b7))
                  .replace(QChar(0x00eb), QStringLiteral("yo"));
          }},
     };

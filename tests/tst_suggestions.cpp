@@ -420,6 +420,10 @@ void TestSuggestions::offers_other_forms_and_spellings_data()
         << "переносится" << 1;
     QTest::newRow("and at the end") << QStringList{"молоко", "кефир"} << "молоко AND"
                                     << "молоко" << 1;
+    // In Latin letters with ь left out and тс written as ц is: read from the notebook's words.
+    QTest::newRow("Latin letters, the letters the schemes lose")
+        << QStringList{"встретиться и обсудить глобальный план", "план"} << "vstretitsya globalnyy"
+        << "встретиться глобальный" << 1;
 }
 
 void TestSuggestions::offers_other_forms_and_spellings()
@@ -555,6 +559,15 @@ void TestSuggestions::a_typo_beats_a_beginning_of_strangers_data()
                                                 << "купить молоко";
     QTest::newRow("the word's own forms") << "встречами"
                                           << "встреч*";
+    QTest::newRow("the first two letters swapped") << "килент"
+                                                   << "клиент";
+    QTest::newRow("the second letter left out") << "потокол"
+                                                << "протокол";
+    QTest::newRow("the last letter left out") << "клиен"
+                                              << "клиент";
+    // The forms лесничий and лесничем share the stem, but е for и in an ending is a slip.
+    QTest::newRow("a slip in an ending") << "лесничим"
+                                         << "лесничем";
 }
 
 void TestSuggestions::a_typo_beats_a_beginning_of_strangers()
@@ -563,7 +576,8 @@ void TestSuggestions::a_typo_beats_a_beginning_of_strangers()
     QFETCH(QString, offered);
     open_notebook_of({"купить молоко", "молоко и хлеб", "молоко", "малоголовый малолюдство",
                       "малолетний", "клиент доволен", "клеившийся", "клеить", "энтузиазм",
-                      "бросать мяч", "брасс", "встречи по средам", "встречу перенесли"});
+                      "бросать мяч", "брасс", "встречи по средам", "встречу перенесли",
+                      "протокол собрания", "потолок", "лесничий", "с лесничем"});
     search_for(typed);
     QCOMPARE(table()->rowCount(), 0);
     const QString said = list()->empty_text();

@@ -15,6 +15,8 @@ private slots:
     void the_other_layouts_keys();
     void latin_letters_data();
     void latin_letters();
+    void letters_no_scheme_tells_apart_data();
+    void letters_no_scheme_tells_apart();
 };
 
 void TestWordReadings::the_other_layouts_keys_data()
@@ -128,6 +130,42 @@ void TestWordReadings::latin_letters()
     QVERIFY2(readings.contains(meant), qPrintable(readings.join(", ")));
     // Never more than asked for, however ambiguous the word.
     QVERIFY(transliteration::cyrillic_readings("eeeeeeeeeeiiiiiiiiii", 48).size() <= 48);
+}
+
+void TestWordReadings::letters_no_scheme_tells_apart_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("meant");
+    QTest::newRow("ь left out inside") << "globalnyy"
+                                       << "глобальный";
+    QTest::newRow("ts for тс, ь left out") << "vstretitsya"
+                                           << "встретиться";
+    QTest::newRow("ts for тс") << "vedetsya"
+                               << "ведётся";
+    QTest::newRow("y for ы, read as й") << "slizyvaniye"
+                                        << "слизывание";
+    QTest::newRow("c for ц, ь left out") << "kormilcev"
+                                         << "кормильцев";
+    QTest::newRow("y for й before a consonant") << "naymeshsya"
+                                                << "наймешься";
+}
+
+void TestWordReadings::letters_no_scheme_tells_apart()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, meant);
+    if (!transliteration::available())
+        QSKIP("ICU's transliterators are not available");
+    // Some plain reading is the meant word but for those letters, and the word lies in the
+    // range of one of the reading's beginnings, where the notebook's words are looked for.
+    const QStringList readings = transliteration::plain_readings(typed, 8);
+    const bool found = std::any_of(readings.cbegin(), readings.cend(), [&](const QString &r) {
+        const QStringList beginnings = transliteration::skeleton_beginnings(r);
+        return transliteration::skeleton(r) == transliteration::skeleton(meant) &&
+               std::any_of(beginnings.cbegin(), beginnings.cend(),
+                           [&](const QString &b) { return b.size() >= 3 && meant.startsWith(b); });
+    });
+    QVERIFY2(found, qPrintable(readings.join(", ")));
 }
 
 QTEST_GUILESS_MAIN(TestWordReadings)

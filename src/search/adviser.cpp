@@ -406,9 +406,8 @@ private:
             return;
         }
         if (folded.size() <= longest_corrected &&
-            (fix_yo(token, folded, star) || (!star && fix_by_stem(token, folded)) ||
-             (!star && fix_by_prefix(token, folded)) || (!star && fix_typo(token, folded)) ||
-             fix_by_beginning(token, folded, star)))
+            (fix_yo(token, folded, star) || (!star && fix_likeliest(token, folded)) ||
+             (!star && fix_by_stem(token, folded)) || fix_by_beginning(token, folded, star)))
             return;
         advice_.unknown_words << folded;
     }
@@ -481,9 +480,12 @@ private:
                    : QStringLiteral("(%1)").arg(quoted_forms.join(QStringLiteral(" OR ")));
     }
 
-    // Whether the stem's forms list more notes than notes.
+    // Whether the stem's forms list more notes than notes. A stem that keeps less than all but
+    // two letters of the word is a beginning of other words more than its forms.
     bool stem_lists_more(const QString &folded, std::int64_t notes)
     {
+        if (word_forms::stem(folded).size() < folded.size() - 2)
+            return false;
         const QStringList present = stem_spellings(folded);
         return !present.isEmpty() && may_look_up() &&
                vocabulary_.notes_matching(any_of_beginnings(present)) > notes;
@@ -514,21 +516,37 @@ private:
         return true;
     }
 
-    // A typo: the notebook's words one edit away (two from a word of eight letters or more),
-    // the likeliest meant first. Tried before the word's beginning: with a real vocabulary
-    // almost any three letters begin some word, mostly strangers to the one typed.
-    bool fix_typo(const QueryToken &token, const QString &folded)
+    // What word_forms::weighted_edits charges for one slip of spelling.
+    static constexpr double slip_of_spelling = 0.5;
+
+    // How much a word's notes make it likelier meant: a word in thousands of notes more than
+    // one in a few, though never by as much as an edit.
+    static double weight_of_notes(std::int64_t notes)
+    {
+        return 0.1 * std::log10(1.0 + double(notes));
+    }
+
+    // The notebook's words a typo away from folded, with what the typo costs: within one edit
+    // for a word of four letters, two from five, from the index's ranges of the words sharing
+    // the first two (or three) letters, and by exact lookups for an edit in those letters.
+    struct Corrected
+    {
+        IndexedWord word;
+        double cost = 0;
+    };
+    QVector<Corrected> typo_corrections(const QString &folded)
     {
         const QVector<uint> letters = folded.toUcs4();
         if (letters.size() < 4)
-            return false;
-        const int bound = letters.size() >= 8 ? 2 : 1;
+            return {};
+        const int bound = letters.size() >= 5 ? 2 : 1;
         const QString alphabet = letters[0] >= 0x0400 && letters[0] <= 0x04ff
                                      ? QStringLiteral("абвгдеёжзийклмнопрстуфхцчшщъыьэюя")
                                      : QStringLiteral("abcdefghijklmnopqrstuvwxyz");
         // The words sharing the first two letters are one range of the vocabulary; those
         // whose first two letters differ are reached by exact lookups of the word with one of
-        // them replaced, left out or swapped, or a letter put in before the second or third.
+        // them replaced, left out or swapped (with each other or the third), or a letter put in
+        // before the second (or, in a long word, the third).
         QStringList near;
         for (int position = 0; position < 2; ++position) {
             for (const QChar letter : alphabet) {
@@ -540,18 +558,21 @@ private:
             }
             near << QString(folded).remove(position, 1);
         }
-        if (bound > 1) {
-            for (int position = 1; position < 3; ++position) {
-                for (const QChar letter : alphabet)
-                    near << QString(folded).insert(position, letter);
-            }
+        // A letter left out after the first is the commonest slip of all.
+        for (int position = 1; position < (letters.size() >= 8 ? 3 : 2); ++position) {
+            for (const QChar letter : alphabet)
+                near << QString(folded).insert(position, letter);
         }
-        QString swapped = folded;
-        swapped[0] = folded[1];
-        swapped[1] = folded[0];
-        near << swapped;
+        for (int position = 0; position < 2; ++position) {
+            if (folded[position] == folded[position + 1])
+                continue;
+            QString swapped = folded;
+            swapped[position] = folded[position + 1];
+            swapped[position + 1] = folded[position];
+            near << swapped;
+        }
         if (!may_look_up(1 + near.size()))
-            return false;
+            return {};
         QVector<IndexedWord> range = vocabulary_.words_beginning(folded.left(2), weighed_words);
         // Two letters that begin more words than are weighed (по, пр, на in a real notebook):
         // the range of the first three holds the words with an edit further on, and an edit
@@ -568,54 +589,134 @@ private:
             }
             third << QString(folded).remove(2, 1);
             QString swapped_third = folded;
-            swapped_third[1] = folded[2];
-            swapped_third[2] = folded[1];
+            swapped_third[2] = folded[3];
+            swapped_third[3] = folded[2];
             third << swapped_third;
             if (may_look_up(1 + third.size())) {
                 range += vocabulary_.words_beginning(folded.left(3), weighed_words);
                 near += third;
             }
         }
-        QVector<IndexedWord> candidates;
+        QVector<Corrected> corrections;
+        const auto add = [&](const IndexedWord &word) {
+            if (word.word == folded ||
+                std::any_of(corrections.cbegin(), corrections.cend(),
+                            [&](const Corrected &c) { return c.word.word == word.word; }))
+                return;
+            // Two edits are allowed for the long words only as cheap slips would make them.
+            const double cost = word_forms::weighted_edits(folded, word.word, bound + 0.5);
+            if (cost <= bound)
+                corrections.push_back(Corrected{word, cost});
+        };
         for (const IndexedWord &word : range) {
-            if (word.word != folded && word_forms::edits_between(folded, word.word, bound) <= bound)
-                candidates.push_back(word);
+            if (word_forms::edits_between(folded, word.word, bound) <= bound)
+                add(word);
         }
+        near.removeDuplicates();
         for (const QString &variant : near) {
             if (const std::int64_t notes = vocabulary_.notes_with(variant); notes > 0)
-                candidates.push_back(IndexedWord{variant, notes});
+                add(IndexedWord{variant, notes});
         }
-        if (candidates.isEmpty())
-            return false;
-        // The likeliest meant first: the cheapest edits (a Russian writer's slips and a key's
-        // neighbours cost half), then the word more notes hold.
-        const auto likelihood = [&](const IndexedWord &word) {
-            return word_forms::weighted_edits(folded, word.word, bound + 0.5) -
-                   0.1 * std::log10(1.0 + double(word.notes));
-        };
-        std::stable_sort(candidates.begin(), candidates.end(),
-                         [&](const IndexedWord &a, const IndexedWord &b) {
-                             return likelihood(a) < likelihood(b);
-                         });
-        const IndexedWord best = candidates.front();
-        fixes_.push_back(Fix{token.start, token.end, written(best.word, token.quoted, false)});
-        count(token, best.word, written(best.word, true, false), best.notes);
-        found_ += candidates;
-        return true;
+        return corrections;
     }
 
-    // Words begin with the word: its prefix form finds them all.
-    bool fix_by_prefix(const QueryToken &token, const QString &folded)
+    // The likeliest word meant, every reading of the word that lists notes weighed on one
+    // scale of how likely it was meant and how many notes hold it: the notebook's words a typo
+    // away; the words that begin with it, as when it is still being typed (the only one, or
+    // all of them as its prefix form); and its own forms by its stem (the only one, or all of
+    // them as the stem's prefix: "встречами" as "встреч*"). Nothing is offered when none lists
+    // notes.
+    bool fix_likeliest(const QueryToken &token, const QString &folded)
     {
-        if (!may_look_up())
+        struct Reading
+        {
+            double cost = 0;
+            IndexedWord word;           // the word offered, or the prefix's weight
+            QVector<IndexedWord> words; // the notebook's words behind it
+            enum { word_itself, prefix, stem } kind = word_itself;
+        };
+        QVector<Reading> readings;
+        const QVector<Corrected> corrections = typo_corrections(folded);
+        for (const Corrected &correction : corrections)
+            readings.push_back(Reading{correction.cost - weight_of_notes(correction.word.notes),
+                                       correction.word,
+                                       {correction.word}});
+        const int length = folded.toUcs4().size();
+        if (may_look_up()) {
+            const QVector<IndexedWord> begun = begun_by(folded);
+            std::int64_t weight = 0;
+            for (const IndexedWord &word : begun)
+                weight += word.notes;
+            const int left = begun.size() == 1 ? begun.front().word.toUcs4().size() - length : 0;
+            if (begun.size() == 1 && left == 1 && length >= 4) {
+                // The last letter left out: the word itself.
+                readings.push_back(Reading{0.5 - weight_of_notes(weight), begun.front(), begun});
+            } else if (!begun.isEmpty()) {
+                // Still being typed; the longer the only word it begins is, the less likely.
+                const double cost = begun.size() == 1 ? 0.5 + 0.25 * left : 0.6;
+                readings.push_back(Reading{
+                    cost - weight_of_notes(weight), {folded, weight}, begun, Reading::prefix});
+            }
+        }
+        // The word's own forms are the words whose stem is its stem; a stem that only begins
+        // other words is a beginning, tried when nothing here lists notes.
+        QVector<IndexedWord> begun_by_stem;
+        stem_spellings(folded, &begun_by_stem);
+        const QString stem = word_forms::stem(folded);
+        QVector<IndexedWord> own_forms;
+        std::int64_t weight = 0;
+        for (const IndexedWord &word : begun_by_stem) {
+            const QString other = word_forms::stem(word.word);
+            if (word.word != folded &&
+                (other == stem || word_forms::yo_spellings(other).contains(stem))) {
+                own_forms.push_back(word);
+                weight += word.notes;
+            }
+        }
+        // A form a typo away is a form more than a typo: all the forms, which list it too, go
+        // before it; unless the typo is a slip of spelling (лесничим for лесничем).
+        double forms_cost = 1.25;
+        for (const IndexedWord &form : own_forms) {
+            for (const Corrected &correction : corrections) {
+                if (correction.word.word == form.word)
+                    forms_cost = std::min(
+                        forms_cost, correction.cost <= slip_of_spelling ? 1.0 : correction.cost);
+            }
+        }
+        if (own_forms.size() == 1)
+            readings.push_back(
+                Reading{forms_cost - weight_of_notes(weight), own_forms.front(), own_forms});
+        else if (!own_forms.isEmpty())
+            readings.push_back(Reading{forms_cost - weight_of_notes(weight),
+                                       {stem, weight},
+                                       begun_by_stem,
+                                       Reading::stem});
+        if (readings.isEmpty())
             return false;
-        const QVector<IndexedWord> begun = begun_by(folded);
-        if (begun.isEmpty())
-            return false;
-        fixes_.push_back(Fix{token.start, token.end, written(token.text, token.quoted, true)});
-        count(token, folded + QLatin1Char('*'), written(folded, true, true));
-        found_ += begun;
-        return true;
+        const auto best =
+            std::min_element(readings.cbegin(), readings.cend(),
+                             [](const Reading &a, const Reading &b) { return a.cost < b.cost; });
+        switch (best->kind) {
+        case Reading::word_itself:
+            fixes_.push_back(
+                Fix{token.start, token.end, written(best->word.word, token.quoted, false)});
+            count(token, best->word.word, written(best->word.word, true, false), best->word.notes);
+            // The other corrections are named beside it, as words the notebook has.
+            for (const Corrected &correction : corrections)
+                found_.push_back(correction.word);
+            if (std::none_of(corrections.cbegin(), corrections.cend(),
+                             [&](const Corrected &c) { return c.word.word == best->word.word; }))
+                found_.push_back(best->word);
+            return true;
+        case Reading::prefix:
+            fixes_.push_back(Fix{token.start, token.end, written(token.text, token.quoted, true)});
+            count(token, folded + QLatin1Char('*'), written(folded, true, true));
+            found_ += best->words;
+            return true;
+        case Reading::stem:
+            return fix_by_stem(token, folded);
+        }
+        return false;
     }
 
     // The word's longest beginning that begins words of the notebook, keeping most of the

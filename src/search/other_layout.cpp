@@ -1,6 +1,7 @@
 // A text typed with the other keyboard layout switched on, or Russian written in Latin
 // letters: see suggestions.h.
 #include "keyboard_layouts.h"
+#include "lookups.h"
 #include "search_hits.h"
 #include "suggestions.h"
 #include "transliteration.h"
@@ -21,6 +22,10 @@ constexpr int most_words = 20;
 // The readings of one Latin word looked up, at most: the schemes' ambiguities of a real word
 // are a few dozen.
 constexpr int most_readings = 48;
+// The plain readings, and the ranges of the notebook's words, read for the letters no scheme
+// tells apart.
+constexpr int most_plain_readings = 8;
+constexpr int most_ranges = 6;
 
 // Whether every word the index makes of word is one of the notebook's.
 bool in_notebook(const QString &word, Vocabulary &vocabulary)
@@ -86,6 +91,37 @@ Advice read_word_by_word(const QString &text, Vocabulary &vocabulary, const Word
     return advice;
 }
 
+// The notebook's word that a Latin word spells with the letters no scheme tells apart (ь left
+// out, е for э or ё, и for й) anywhere in it, read from the ranges of the words that begin as
+// its readings do (each range read once); the one most notes hold, its notes in *most.
+QString spelt_with_other_letters(const QString &latin, Vocabulary &vocabulary, std::int64_t *most)
+{
+    QString best;
+    *most = 0;
+    QStringList ranges;
+    for (const QString &reading : transliteration::plain_readings(latin, most_plain_readings)) {
+        const QString wanted = transliteration::skeleton(reading);
+        for (const QString &beginning : transliteration::skeleton_beginnings(reading)) {
+            // Two letters begin too many words to read through.
+            if (beginning.size() < shortest_beginning)
+                break;
+            // A range read for an earlier reading is remembered by the vocabulary.
+            if (!ranges.contains(beginning)) {
+                if (ranges.size() >= most_ranges)
+                    return best;
+                ranges << beginning;
+            }
+            for (const IndexedWord &word : vocabulary.words_beginning(beginning, weighed_words)) {
+                if (word.notes > *most && transliteration::skeleton(word.word) == wanted) {
+                    best = word.word;
+                    *most = word.notes;
+                }
+            }
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 Advice read_in_other_layout(const QString &text, Vocabulary &vocabulary)
@@ -123,6 +159,8 @@ Advice read_as_transliterated(const QString &text, Vocabulary &vocabulary)
                 best.read = reading;
             }
         }
+        if (most == 0)
+            best.read = spelt_with_other_letters(word.toLower(), vocabulary, &most);
         if (most == 0)
             return std::nullopt;
         return best;

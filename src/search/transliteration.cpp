@@ -1,6 +1,8 @@
 // Russian words in Latin letters: see transliteration.h.
 #include "transliteration.h"
 
+#include <QVector>
+
 #include <memory>
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
@@ -118,14 +120,19 @@ bool available()
     return transliterators().bgn != nullptr;
 }
 
-QStringList cyrillic_readings(const QString &latin, int limit)
+namespace {
+
+bool is_latin_word(const QString &latin)
 {
-    const bool letters = !latin.isEmpty() && std::all_of(latin.cbegin(), latin.cend(), [](QChar c) {
+    return !latin.isEmpty() && std::all_of(latin.cbegin(), latin.cend(), [](QChar c) {
         return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || c == QLatin1Char('\'') ||
                (c.unicode() >= 0xc0 && c.unicode() < 0x250 && c.isLetter());
     });
-    if (!letters || !available())
-        return {};
+}
+
+// The schemes' readings of latin, each once, without the ambiguities.
+QStringList scheme_readings(const QString &latin)
+{
     QStringList plain;
     const auto add = [&](const QString &word) {
         if (is_cyrillic_word(word) && !plain.contains(word))
@@ -135,8 +142,107 @@ QStringList cyrillic_readings(const QString &latin, int limit)
     add(through(*transliterators().bgn, informal_to_scheme(latin)));
     if (transliterators().iso)
         add(through(*transliterators().iso, latin));
+    return plain;
+}
+
+} // namespace
+
+QStringList plain_readings(const QString &latin, int limit)
+{
+    if (!is_latin_word(latin) || !available())
+        return {};
+    // Each of the first three ц either way.
+    constexpr int most_tse = 3;
     QStringList readings;
-    for (const QString &word : plain) {
+    for (const QString &word : scheme_readings(latin)) {
+        QVector<int> positions;
+        for (int i = 0; i < word.size() && positions.size() < most_tse; ++i) {
+            if (word[i] == QChar(0x0446))
+                positions.push_back(i);
+        }
+        for (int mask = 0; mask < (1 << positions.size()); ++mask) {
+            QString reading = word;
+            // From the end, so the positions before stay where they are.
+            for (int bit = positions.size() - 1; bit >= 0; --bit) {
+                if (mask & (1 << bit))
+                    reading.replace(positions[bit], 1, QStringLiteral("тс"));
+            }
+            if (readings.size() < limit && !readings.contains(reading))
+                readings << reading;
+        }
+    }
+    return readings;
+}
+
+QString skeleton(const QString &cyrillic)
+{
+    QString kept;
+    kept.reserve(cyrillic.size());
+    for (const QChar c : cyrillic) {
+        switch (c.unicode()) {
+        case 0x044c: // ь
+        case 0x044a: // ъ
+            break;
+        case 0x0451: // ё
+        case 0x044d: // э
+            kept += QChar(0x0435);
+            break;
+        case 0x0439: // й
+        case 0x044b: // ы
+            kept += QChar(0x0438);
+            break;
+        default:
+            kept += c;
+        }
+    }
+    return kept;
+}
+
+QStringList skeleton_beginnings(const QString &reading)
+{
+    // A soft sign may follow any consonant, but hardly one of the first two letters: the
+    // beginning ends after the first consonant from the third letter on, or before a sign or
+    // э, whichever comes first.
+    static const QString vowels = QStringLiteral("аеёиоуыэюяй");
+    int end = 0;
+    while (end < reading.size()) {
+        const QChar c = reading[end];
+        if (c == QChar(0x044c) || c == QChar(0x044a) || c == QChar(0x044d))
+            break;
+        ++end;
+        if (end > 2 && !vowels.contains(c))
+            break;
+    }
+    QStringList beginnings{reading.left(end)};
+    // е and ё, и, й and ы are one letter of the skeleton: each beginning either way.
+    const std::pair<QChar, QString> others[] = {
+        {QChar(0x0435), QStringLiteral("ё")},  {QChar(0x0451), QStringLiteral("е")},
+        {QChar(0x0438), QStringLiteral("йы")}, {QChar(0x0439), QStringLiteral("иы")},
+        {QChar(0x044b), QStringLiteral("ий")},
+    };
+    for (int i = 0; i < end; ++i) {
+        for (const auto &[letter, replacements] : others) {
+            if (reading[i] != letter)
+                continue;
+            const int count = beginnings.size();
+            for (int b = 0; b < count; ++b) {
+                for (const QChar replacement : replacements) {
+                    QString other = beginnings[b];
+                    other[i] = replacement;
+                    beginnings << other;
+                }
+            }
+        }
+    }
+    return beginnings;
+}
+
+QStringList cyrillic_readings(const QString &latin, int limit)
+{
+    if (!is_latin_word(latin) || !available())
+        return {};
+    QStringList readings;
+    for (const QString &word : scheme_readings(latin)) {
         for (const QString &reading : ambiguous(word)) {
             if (readings.size() >= limit)
                 return readings;

@@ -17,4 +17,17 @@ bool available();
 // among them. Empty for a word that holds anything but Latin letters and an apostrophe.
 QStringList cyrillic_readings(const QString &latin, int limit);
 
+// The schemes' plain readings of a folded Latin word (as cyrillic_readings' first ones), with
+// each ц also read as тс, which ts spells too ("tsya" in "vstretitsya"), at most limit.
+QStringList plain_readings(const QString &latin, int limit);
+
+// What a Cyrillic word keeps of its letters through any of the schemes: е for е, э and ё, и
+// for и, й and ы (y and i stand for either), and no ь or ъ (which the schemes write as ' or
+// leave out). Two words with one skeleton may be one word in Latin letters.
+QString skeleton(const QString &cyrillic);
+
+// The beginnings that every word of reading's skeleton begins with, one of them: the letters
+// before the first a soft sign may follow (from the third on), each е, ё, и, й, ы either way.
+QStringList skeleton_beginnings(const QString &reading);
+
 } // namespace transliteration

@@ -99,10 +99,11 @@ QStringList yo_spellings(const QString &word)
 namespace {
 
 // Optimal string alignment of x and y: letters put in and left out (gap gives the cost of the
-// letter at i of the word it is in), replaced (replace) and neighbours swapped (1). More than
+// letter at i of the word it is in), replaced (replace) and neighbours swapped (swap). More than
 // bound as soon as every alignment is.
 template <typename Cost, typename Gap, typename Replace>
-Cost aligned(const QVector<uint> &x, const QVector<uint> &y, Cost bound, Gap gap, Replace replace)
+Cost aligned(const QVector<uint> &x, const QVector<uint> &y, Cost bound, Gap gap, Replace replace,
+             Cost swap)
 {
     const int n = x.size();
     const int m = y.size();
@@ -117,7 +118,7 @@ Cost aligned(const QVector<uint> &x, const QVector<uint> &y, Cost bound, Gap gap
             d[i][j] = std::min({d[i - 1][j] + gap(x, i - 1), d[i][j - 1] + gap(y, j - 1),
                                 d[i - 1][j - 1] + replace(x[i - 1], y[j - 1])});
             if (i > 1 && j > 1 && x[i - 1] == y[j - 2] && x[i - 2] == y[j - 1])
-                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + swap);
             row_best = std::min(row_best, d[i][j]);
         }
         if (row_best > bound)
@@ -126,30 +127,40 @@ Cost aligned(const QVector<uint> &x, const QVector<uint> &y, Cost bound, Gap gap
     return std::min(d[n][m], bound + 1);
 }
 
+// Pairs of letters a Russian writer confuses, each either way.
 bool confusable(uint a, uint b)
 {
-    // Pairs of letters a Russian writer confuses, each either way.
     static const std::pair<char16_t, char16_t> pairs[] = {
         {u'а', u'о'}, {u'е', u'и'}, {u'е', u'э'}, {u'е', u'ё'}, {u'э', u'ё'}, {u'и', u'ы'},
         {u'ь', u'ъ'}, {u'а', u'я'}, {u'у', u'ю'}, {u'о', u'ё'}, {u'ш', u'щ'}, {u'и', u'й'},
         {u'e', u'i'}, {u'a', u'e'}, {u'o', u'u'}, {u's', u'c'}, {u'c', u'k'},
     };
-    for (const auto &[x, y] : pairs) {
-        if ((a == x && b == y) || (a == y && b == x))
-            return true;
-    }
+    return std::any_of(std::cbegin(pairs), std::cend(pairs), [&](const auto &pair) {
+        return (a == pair.first && b == pair.second) || (a == pair.second && b == pair.first);
+    });
+}
+
+bool neighbouring_keys(uint a, uint b)
+{
     return a < 0x10000 && b < 0x10000 &&
            keyboard_layouts::neighbouring(QChar(char16_t(a)), QChar(char16_t(b)));
 }
 
-// A letter put in or left out at i of word, between letters: doubling one, or a soft or hard
-// sign, costs less.
-bool cheap_gap(const QVector<uint> &word, int i)
+// What a letter put in or left out at i of word costs: doubling one, or a soft or hard sign, is
+// a slip of spelling; a key's neighbour beside it, two keys hit at once.
+double gap_cost(const QVector<uint> &word, int i, double slip, double neighbour)
 {
     const uint c = word[i];
     if (c == u'ь' || c == u'ъ')
-        return true;
-    return (i > 0 && word[i - 1] == c) || (i + 1 < word.size() && word[i + 1] == c);
+        return slip;
+    const bool after = i > 0;
+    const bool before = i + 1 < word.size();
+    if ((after && word[i - 1] == c) || (before && word[i + 1] == c))
+        return slip;
+    if ((after && neighbouring_keys(word[i - 1], c)) ||
+        (before && neighbouring_keys(word[i + 1], c)))
+        return neighbour;
+    return 1.0;
 }
 
 } // namespace
@@ -162,7 +173,7 @@ int edits_between(const QString &a, const QString &b, int bound)
         return bound + 1;
     return aligned<int>(
         x, y, bound, [](const QVector<uint> &, int) { return 1; },
-        [](uint p, uint q) { return p == q ? 0 : 1; });
+        [](uint p, uint q) { return p == q ? 0 : 1; }, 1);
 }
 
 double weighted_edits(const QString &a, const QString &b, double bound)
@@ -171,13 +182,22 @@ double weighted_edits(const QString &a, const QString &b, double bound)
     const QVector<uint> y = b.toUcs4();
     if (std::abs(x.size() - y.size()) > 2 * bound + 1)
         return bound + 1;
-    constexpr double cheap = 0.5;
+    // A slip of spelling costs half an edit; a key's neighbour, hit in haste, a little more,
+    // so that two of them are not likelier than one plain edit; neighbours swapped a little
+    // less than a plain edit.
+    constexpr double slip = 0.5;
+    constexpr double neighbour = 0.7;
+    constexpr double swap = 0.8;
     return aligned<double>(
         x, y, bound,
-        [](const QVector<uint> &word, int i) { return cheap_gap(word, i) ? cheap : 1.0; },
-        [](uint p, uint q) { return p == q             ? 0.0
-                                    : confusable(p, q) ? cheap
-                                                       : 1.0; });
+        [](const QVector<uint> &word, int i) { return gap_cost(word, i, slip, neighbour); },
+        [](uint p, uint q) {
+            return p == q                    ? 0.0
+                   : confusable(p, q)        ? slip
+                   : neighbouring_keys(p, q) ? neighbour
+                                             : 1.0;
+        },
+        swap);
 }
 
 } // namespace word_forms
