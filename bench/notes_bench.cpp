@@ -358,11 +358,10 @@ void corrector_share(benchmark::State &state, int size)
             const bool hit = advice.suggestion.toLower() == mistake.meant.toLower();
             right += hit ? 1 : 0;
             if (!hit && show_misses)
-                std::printf("  miss %s: %s -> %s (meant %s, plain %s)\n",
-                            mistake.kind.toUtf8().constData(), mistake.typed.toUtf8().constData(),
-                            advice.suggestion.toUtf8().constData(),
-                            mistake.meant.toUtf8().constData(),
-                            plain(mistake.typed).toUtf8().constData());
+                std::printf(
+                    "  miss %s: %s -> %s (meant %s, plain %s)\n", mistake.kind.toUtf8().constData(),
+                    mistake.typed.toUtf8().constData(), advice.suggestion.toUtf8().constData(),
+                    mistake.meant.toUtf8().constData(), plain(mistake.typed).toUtf8().constData());
             ++of;
             auto &[plain_right, plain_of] = theirs[mistake.kind];
             plain_right += plain(mistake.typed) == mistake.meant.toLower() ? 1 : 0;
@@ -384,6 +383,42 @@ void corrector_share(benchmark::State &state, int size)
     }
     state.counters["notes_percent"] = 100.0 * right / std::max(all, 1);
     state.counters["plain_percent"] = 100.0 * plain_right / std::max(all, 1);
+}
+
+// Each mistake of the notebook of real words advised, beyond its search statement: the slowest
+// and the mean.
+void real_word_mistakes(benchmark::State &state, int size)
+{
+    if (!bench::real_words::available()) {
+        state.SkipWithError("hunspell-ru or wamerican is not installed");
+        return;
+    }
+    const QString path = bench::real_words::cached_notebook(size);
+    const std::vector<bench::real_words::Mistake> mistakes = bench::real_words::mistakes(size, 100);
+    auto conn = db::open_notebook(path);
+    double slowest = 0;
+    double total = 0;
+    QString slowest_typed;
+    for (auto _ : state) {
+        for (const bench::real_words::Mistake &mistake : mistakes) {
+            QString matched;
+            if (!db::find_notes(*conn, mistake.typed, &matched).empty())
+                continue;
+            const auto start = Clock::now();
+            benchmark::DoNotOptimize(
+                notebook_vocabulary::for_search(*conn, mistake.typed, matched));
+            const double ms = 1000 * seconds_since(start);
+            total += ms;
+            if (ms > slowest) {
+                slowest = ms;
+                slowest_typed = mistake.typed;
+            }
+        }
+    }
+    std::printf("\nThe slowest mistake to advise: %s, %.1f ms\n",
+                slowest_typed.toUtf8().constData(), slowest);
+    state.counters["slowest_ms"] = slowest;
+    state.counters["mean_ms"] = total / std::max<std::size_t>(mistakes.size(), 1);
 }
 
 void startup(benchmark::State &state, const QString &path)
@@ -653,11 +688,24 @@ void register_benchmarks(const std::vector<int> &sizes)
         add(with_size("AddNote", size), [=](benchmark::State &s) {
             add_note(s, path);
         })->UseManualTime();
-        if (size == 100000)
+        if (size == 100000) {
             add(with_size("CorrectorShare", size),
                 [=](benchmark::State &s) { corrector_share(s, size); })
                 ->Iterations(1)
                 ->Repetitions(1);
+            add(with_size("RealWords/mistakes", size),
+                [=](benchmark::State &s) { real_word_mistakes(s, size); })
+                ->Iterations(1)
+                ->Repetitions(1);
+        }
+        // The same texts in a notebook of real words, where far more words share a beginning.
+        if (size >= 100000 && bench::real_words::available()) {
+            const QString real = bench::real_words::cached_notebook(size);
+            for (const auto &[name, text] : suggestion_cases()) {
+                add(with_size(name, size).replace(0, 7, "RealWords"),
+                    [=, text = text](benchmark::State &s) { suggest(s, real, text); });
+            }
+        }
         add(with_size("Commit/extra", size), [=](benchmark::State &s) { commit(s, path, false); });
         add(with_size("Commit/full", size), [=](benchmark::State &s) { commit(s, path, true); });
         add(with_size("Startup", size), [=](benchmark::State &s) {
