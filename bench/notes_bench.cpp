@@ -522,6 +522,20 @@ QString repeated(const QString &words, int times)
 }
 
 // Searches that list nothing, each leading to another kind of lookup.
+// The count words the most notes hold, most first, as one text.
+QString commonest_words(const QString &path, int count)
+{
+    auto conn = db::open_notebook(path);
+    db::prepare_vocabulary(*conn);
+    db::Statement terms(*conn, "SELECT term FROM temp.notes_vocab ORDER BY doc DESC LIMIT ?",
+                        false);
+    terms.bind(1, std::int64_t(count));
+    QStringList words;
+    while (terms.step())
+        words << terms.column_text(0);
+    return words.join(QLatin1Char(' '));
+}
+
 std::vector<std::pair<const char *, QString>> suggestion_cases()
 {
     return {
@@ -647,6 +661,11 @@ void register_benchmarks(const std::vector<int> &sizes)
             add(with_size(name, size),
                 [=, text = text](benchmark::State &s) { suggest(s, path, text); });
         }
+        // The notebook's commonest words, never all in one note: each is counted to explain.
+        add(with_size("Suggest/common_words_apart", size),
+            [=, text = commonest_words(path, 130)](benchmark::State &s) {
+                suggest(s, path, text);
+            });
         for (const auto &[name, text] :
              {std::pair{"OtherSpelling/common", common}, std::pair{"OtherSpelling/rare", rare},
               std::pair{"OtherSpelling/repeated_common", repeated(common, 36)},

@@ -30,6 +30,11 @@ public:
         ++calls;
         return NotebookVocabulary::notes_with(word);
     }
+    bool holds(const QString &word) override
+    {
+        ++calls;
+        return NotebookVocabulary::holds(word);
+    }
     QVector<suggestions::IndexedWord> words_beginning(const QString &prefix, int limit) override
     {
         ++calls;

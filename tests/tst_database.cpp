@@ -24,6 +24,8 @@ private slots:
     void index_follows_every_change();
     void highest_id_is_never_reused();
     void errors_carry_the_engine_message();
+    void words_of_the_index_data();
+    void words_of_the_index();
     void quote_search_terms_data();
     void quote_search_terms();
     void commits_sync_the_directory();
@@ -242,6 +244,34 @@ void TestDatabase::errors_carry_the_engine_message()
     }
     // The failed statement was reset and can be used again at once.
     QVERIFY(db::search_notes(conn, "email").empty());
+}
+
+void TestDatabase::words_of_the_index_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("notes");
+    QTest::newRow("in two notes") << "молоко" << 2;
+    QTest::newRow("in one") << "хлеб" << 1;
+    QTest::newRow("only a beginning") << "молок" << 0;
+    // Asked as one word, never as the query language.
+    QTest::newRow("an operator word") << "AND" << 0;
+    QTest::newRow("two words") << "молоко OR хлеб" << 0;
+    QTest::newRow("a quote inside") << "мо\"локо" << 0;
+    QTest::newRow("a star") << "мол*" << 0;
+}
+
+void TestDatabase::words_of_the_index()
+{
+    QFETCH(QString, word);
+    QFETCH(int, notes);
+    test::TempNotebook notebook;
+    auto conn = db::open_notebook(notebook.path());
+    db::create_database(*conn);
+    db::insert_note(*conn, "2026-01-01 10:00:00", "молоко и хлеб");
+    db::insert_note(*conn, "2026-01-01 10:00:01", "молоко");
+    db::prepare_vocabulary(*conn);
+    QCOMPARE(db::notes_with_word(*conn, word), std::int64_t(notes));
+    QCOMPARE(db::any_note_holds_word(*conn, word), notes > 0);
 }
 
 void TestDatabase::quote_search_terms_data()

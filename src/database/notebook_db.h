@@ -71,6 +71,9 @@ void prepare_vocabulary(Connection &conn);
 bool index_has_default_tokenizer(Connection &conn);
 // How many notes hold word.
 std::int64_t notes_with_word(Connection &conn, const QString &word);
+// Whether any note holds the folded word: the first of its notes read, not all of them, which
+// the vocabulary's count reads.
+bool any_note_holds_word(Connection &conn, const QString &word);
 // Up to limit words of the index that begin with prefix, in the index's order, each with the
 // number of notes that hold it.
 std::vector<std::pair<QString, std::int64_t>> words_beginning(Connection &conn,

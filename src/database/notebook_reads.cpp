@@ -127,6 +127,16 @@ std::int64_t notes_with_word(Connection &conn, const QString &word)
     return statement->step() ? statement->column_int64(0) : 0;
 }
 
+bool any_note_holds_word(Connection &conn, const QString &word)
+{
+    // The word as one phrase, so that nothing in it is read as the query language's.
+    auto statement = conn.cached("SELECT 1 FROM notes_fts WHERE notes_fts MATCH ? LIMIT 1");
+    QString phrase = word;
+    phrase.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    statement->bind(1, QLatin1Char('"') + phrase + QLatin1Char('"'));
+    return statement->step();
+}
+
 std::vector<std::pair<QString, std::int64_t>> words_beginning(Connection &conn,
                                                               const QString &prefix, int limit)
 {

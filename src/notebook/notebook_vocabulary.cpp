@@ -18,6 +18,11 @@ std::int64_t NotebookVocabulary::notes_with(const QString &word)
     return db::notes_with_word(conn_, word);
 }
 
+bool NotebookVocabulary::holds(const QString &word)
+{
+    return db::any_note_holds_word(conn_, word);
+}
+
 QVector<suggestions::IndexedWord> NotebookVocabulary::words_beginning(const QString &prefix,
                                                                       int limit)
 {

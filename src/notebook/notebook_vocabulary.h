@@ -25,6 +25,7 @@ public:
     explicit NotebookVocabulary(db::Connection &conn, const db::NoteRows *listed = nullptr);
 
     std::int64_t notes_with(const QString &word) override;
+    bool holds(const QString &word) override;
     QVector<suggestions::IndexedWord> words_beginning(const QString &prefix, int limit) override;
     std::int64_t notes_matching(const QString &expression) override;
     std::int64_t notes_matching_besides_listed(const QString &expression) override;

@@ -140,8 +140,17 @@ public:
         const bool plain = std::all_of(tokens_.cbegin(), tokens_.cend(), [](const QueryToken &t) {
             return t.kind == QueryToken::Kind::word || t.kind == QueryToken::Kind::star;
         });
+        // A text of more words than an explanation names is no phrase whose forms were
+        // meant, and the count of all its words' forms together reads each one's notes.
         if (!plain || counts_.size() < 2 || !advice_.unknown_words.isEmpty())
             return false;
+        QStringList distinct_words;
+        for (const Counted &word : counts_) {
+            if (!distinct_words.contains(word.shown))
+                distinct_words << word.shown;
+            if (distinct_words.size() > named_words)
+                return false;
+        }
         // The corrections listed nothing together (отчёты for отчеты): the typed words' forms
         // are tried instead.
         fixes_.clear();
@@ -397,8 +406,9 @@ private:
                 count(token, folded + QLatin1Char('*'), written(folded, true, true));
                 return;
             }
-        } else if (const std::int64_t notes = vocabulary_.notes_with(folded); notes > 0) {
-            count(token, folded, written(folded, true, false), notes);
+        } else if (vocabulary_.holds(folded)) {
+            // Counted only if an explanation names it: the count reads all its notes.
+            count(token, folded, written(folded, true, false));
             return;
         }
         if (is_operator_in_small_letters(token) && between_words(tokens_, i)) {

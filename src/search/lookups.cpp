@@ -17,6 +17,15 @@ std::int64_t RememberedLookups::notes_with(const QString &word)
     return *words_.insert(word, vocabulary_.notes_with(word));
 }
 
+bool RememberedLookups::holds(const QString &word)
+{
+    if (const auto counted = words_.constFind(word); counted != words_.cend())
+        return *counted > 0;
+    if (const auto known = held_.constFind(word); known != held_.cend())
+        return *known;
+    return *held_.insert(word, vocabulary_.holds(word));
+}
+
 QVector<IndexedWord> RememberedLookups::words_beginning(const QString &prefix, int limit)
 {
     const QPair<QString, int> key{prefix, limit};

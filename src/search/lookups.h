@@ -24,6 +24,7 @@ public:
     explicit RememberedLookups(Vocabulary &vocabulary);
 
     std::int64_t notes_with(const QString &word) override;
+    bool holds(const QString &word) override;
     QVector<IndexedWord> words_beginning(const QString &prefix, int limit) override;
     std::int64_t notes_matching(const QString &expression) override;
     std::int64_t notes_matching_besides_listed(const QString &expression) override;
@@ -31,6 +32,7 @@ public:
 private:
     Vocabulary &vocabulary_;
     QHash<QString, std::int64_t> words_;
+    QHash<QString, bool> held_;
     QHash<QPair<QString, int>, QVector<IndexedWord>> beginnings_;
     QHash<QString, std::int64_t> matches_;
     QHash<QString, std::int64_t> besides_;

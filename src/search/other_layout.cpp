@@ -34,7 +34,7 @@ bool in_notebook(const QString &word, Vocabulary &vocabulary)
     if (tokens.isEmpty())
         return false;
     return std::all_of(tokens.cbegin(), tokens.cend(), [&](const search_hits::Token &token) {
-        return vocabulary.notes_with(token.folded) > 0;
+        return vocabulary.holds(token.folded);
     });
 }
 

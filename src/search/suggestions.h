@@ -30,6 +30,8 @@ public:
     virtual ~Vocabulary();
     // How many notes hold word.
     virtual std::int64_t notes_with(const QString &word) = 0;
+    // Whether any note holds word, at a cost that does not grow with how many do.
+    virtual bool holds(const QString &word) { return notes_with(word) > 0; }
     // Up to limit words of the index that begin with prefix, in the index's order.
     virtual QVector<IndexedWord> words_beginning(const QString &prefix, int limit) = 0;
     // How many notes the search lists for an FTS5 query expression; -1 when FTS5 refuses it.
