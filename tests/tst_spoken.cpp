@@ -2,22 +2,30 @@
 // result as the status bar says it, the current note when the list gets the focus, the key
 // help once, and a place in the list after a delete of its last row. The window's announcer
 // keeps the last text it said; the real screen reader is heard in tests/e2e/run-screen-reader.
+#include "notebook/spoken_text.h"
 #include "test_support.h"
+#include "window/accessible_ids.h"
 #include "window/list/note_list.h"
 #include "window/notebook_app.h"
 #include "window/status/announcer.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QSizeGrip>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
+
+#include <memory>
+#include <utility>
 
 using test::ModalAnswerer;
 
@@ -35,6 +43,10 @@ private slots:
     void key_help_is_said_once();
     void delete_of_the_last_row_keeps_a_place();
     void status_bar_parts_have_names();
+    void status_bar_reads_its_two_texts();
+    void fields_give_their_text_whole();
+    void buttons_say_their_keys_not_their_name_again();
+    void a_new_dialog_takes_no_old_number();
     void standard_buttons_are_named_in_russian();
     void copying_says_what_was_copied();
     void down_on_the_last_row_says_so();
@@ -67,19 +79,28 @@ void TestSpoken::every_result_is_said_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("heard");
+    // As a Russian voice says them: no «», keys in Russian words.
     QTest::newRow("add") << "add"
-                         << "Добавлена «новая заметка». Заметок: 4.";
+                         << "Добавлена новая заметка. Заметок: 4.";
     QTest::newRow("delete") << "delete"
-                            << "Удалена «третья». Ctrl+Z в списке — вернуть. Заметок: 2.";
+                            << "Удалена третья. Контрол Зет в списке — вернуть. Заметок: 2.";
     QTest::newRow("edit") << "edit"
-                          << "Изменена «другой текст». Ctrl+Z в списке — вернуть. Заметок: 3.";
+                          << "Изменена другой текст. Контрол Зет в списке — вернуть. Заметок: 3.";
     QTest::newRow("undo") << "undo"
-                          << "Заметка возвращена: «третья». Заметок: 3.";
+                          << "Заметка возвращена: третья. Заметок: 3.";
     QTest::newRow("a search that finds notes") << "search молоко"
                                                << "Найдено: 1 из 3.";
-    // With what the empty list says about it.
-    QTest::newRow("a search that finds nothing") << "search кефир"
-                                                 << "Найдено: 0 из 3. {empty list}";
+    // A few words of what the empty list says, one sentence a key: the whole explanation
+    // is the list's description.
+    QTest::newRow("a search that finds nothing")
+        << "search кефир"
+        << "Найдено: 0 из 3. По запросу кефир, ничего не найдено.";
+    QTest::newRow("the beginning of a word, being typed") << "search моло"
+                                                          << "Найдено: 0 из 3. Энтер — молоко.";
+    QTest::newRow("the beginning of words") << "search м"
+                                            << "Найдено: 0 из 3. Энтер — слова на м.";
+    QTest::newRow("a typo") << "search малоко"
+                            << "Найдено: 0 из 3. Энтер — молоко.";
     QTest::newRow("Очистить") << "clear"
                               << "Заметок: 3.";
 }
@@ -102,7 +123,7 @@ void TestSpoken::every_result_is_said()
             // The delete's result is said once the focus is back in the list.
             focus_list();
             QCoreApplication::processEvents();
-            QVERIFY(said().startsWith("Удалена «третья»"));
+            QVERIFY(said().startsWith("Удалена третья"));
             QTest::keyClick(table(), Qt::Key_Z, Qt::ControlModifier);
         }
     } else if (command == "edit") {
@@ -118,12 +139,7 @@ void TestSpoken::every_result_is_said()
         test::click_button(*window, "clear_button");
     }
     QVERIFY(dialogs.all_answered());
-    QString empty = window->findChild<NoteList *>()->empty_text().simplified();
-    if (!empty.endsWith('.'))
-        empty += '.';
-    QCOMPARE(said(), QString(heard).replace("{empty list}", empty));
-    if (heard.contains("{empty list}"))
-        QVERIFY2(said().contains("«кефир»"), qPrintable(said()));
+    QCOMPARE(said(), heard);
 }
 
 void TestSpoken::current_note_is_said_on_entering_the_list()
@@ -149,11 +165,12 @@ void TestSpoken::current_note_is_said_on_entering_the_list()
 
 void TestSpoken::key_help_is_said_once()
 {
-    QCOMPARE(table()->accessibleDescription(), NoteList::keys_help());
+    QCOMPARE(table()->accessibleDescription(), spoken_text::for_the_ear(NoteList::keys_help()));
     focus_list();
     test::search_input_of(*window)->setFocus();
     // Heard whole once; from then on seconds, not half a minute.
-    QCOMPARE(table()->accessibleDescription(), NoteList::keys_help_short());
+    QCOMPARE(table()->accessibleDescription(),
+             spoken_text::for_the_ear(NoteList::keys_help_short()));
     QVERIFY(NoteList::keys_help_short().size() < NoteList::keys_help().size() / 4);
 }
 
@@ -184,6 +201,106 @@ void TestSpoken::status_bar_parts_have_names()
         if (part->isVisible())
             QVERIFY2(!part->accessibleName().isEmpty(), part->metaObject()->className());
     }
+}
+
+void TestSpoken::status_bar_reads_its_two_texts()
+{
+    // What Orca reads as the bar's text is its children: the message and the count, not the
+    // size grip between them.
+    test::click_button(*window, "clear_button");
+    QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(window->statusBar());
+    QVERIFY(bar);
+    QCOMPARE(bar->role(), QAccessible::StatusBar);
+    QStringList parts;
+    for (int i = 0; i < bar->childCount(); ++i) {
+        QAccessibleInterface *part = bar->child(i);
+        QVERIFY(part);
+        QCOMPARE(bar->indexOfChild(part), i);
+        QCOMPARE(part->parent()->object(), window->statusBar());
+        parts << part->text(QAccessible::Name);
+    }
+    QCOMPARE(parts, (QStringList{"Сообщений нет", "Заметок: 3"}));
+    QVERIFY(window->statusBar()->findChild<QSizeGrip *>());
+
+    // What is said without the focus moving comes from the bar: Orca then says no
+    // «уведомление» before it.
+    QAccessibleInterface *announced = nullptr;
+    for (QObject *child : window->findChild<Announcer *>()->children())
+        if (auto *iface = QAccessible::queryAccessibleInterface(child))
+            if (iface->text(QAccessible::Name) == said())
+                announced = iface;
+    QVERIFY(announced);
+    QCOMPARE(announced->parent()->object(), window->statusBar());
+    QCOMPARE(bar->indexOfChild(announced), -1);
+}
+
+void TestSpoken::fields_give_their_text_whole()
+{
+    // Qt 5's own interface gave an empty range of attributes at every offset, and Orca then
+    // read a selection without its last letter.
+    auto *search = test::search_input_of(*window);
+    search->setText("молоко");
+    search->selectAll();
+    QAccessibleInterface *field = QAccessible::queryAccessibleInterface(search);
+    QVERIFY(field);
+    QAccessibleTextInterface *text = field->textInterface();
+    QVERIFY(text);
+    QCOMPARE(field->role(), QAccessible::EditableText);
+    QCOMPARE(field->text(QAccessible::Name), QString("Поиск"));
+    QCOMPARE(field->text(QAccessible::Value), QString("молоко"));
+    QVERIFY(field->state().editable);
+    QCOMPARE(text->characterCount(), 6);
+    for (int offset : {0, 3, 5}) {
+        int start = -1;
+        int end = -1;
+        text->attributes(offset, &start, &end);
+        QCOMPARE(start, 0);
+        QCOMPARE(end, 6);
+    }
+    int start = -1;
+    int end = -1;
+    QCOMPARE(text->selectionCount(), 1);
+    text->selection(0, &start, &end);
+    QCOMPARE(text->text(start, end), QString("молоко"));
+    text->setSelection(0, 2, 4);
+    QCOMPARE(search->selectedText(), QString("ло"));
+    text->removeSelection(0);
+    QVERIFY(!search->hasSelectedText());
+    QCOMPARE(text->selectionCount(), 0);
+    field->editableTextInterface()->replaceText(0, 2, "ку");
+    QCOMPARE(search->text(), QString("кулоко"));
+}
+
+void TestSpoken::buttons_say_their_keys_not_their_name_again()
+{
+    const auto description = [&](const char *name) {
+        return window->findChild<QPushButton *>(name)->accessibleDescription();
+    };
+    QCOMPARE(description("add_button"), QString("Контрол Энтер"));
+    QCOMPARE(description("delete_button"), QString("Удалить выбранную заметку (Делит)"));
+    QCOMPARE(description("edit_button"),
+             QString("Изменить выбранную заметку (Энтер, Эф два или двойной щелчок по строке)"));
+    QCOMPARE(description("clear_button"), QString("Очистить оба поля: заметку и поиск"));
+}
+
+void TestSpoken::a_new_dialog_takes_no_old_number()
+{
+    const auto new_label = [] {
+        auto label = std::make_unique<QLabel>();
+        const QAccessible::Id id =
+            QAccessible::uniqueId(QAccessible::queryAccessibleInterface(label.get()));
+        return std::make_pair(std::move(label), id);
+    };
+    // What a screen reader met: the next object made after the last one went takes its number.
+    auto [gone, gone_id] = new_label();
+    gone.reset();
+    auto [after, after_id] = new_label();
+    QCOMPARE(after_id, gone_id);
+    after.reset();
+    // Set aside before a dialog is built, the number stays with an object nobody sees.
+    accessible_ids::set_aside_last();
+    auto [fresh, fresh_id] = new_label();
+    QVERIFY(fresh_id != after_id);
 }
 
 void TestSpoken::standard_buttons_are_named_in_russian()
@@ -234,7 +351,7 @@ void TestSpoken::copying_says_what_was_copied()
     table()->setCurrentCell(0, 1);
     QTest::keyClick(table(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QString("третья"));
-    QCOMPARE(said(), QString("Скопировано: «третья»."));
+    QCOMPARE(said(), QString("Скопировано: третья."));
 }
 
 void TestSpoken::down_on_the_last_row_says_so()
@@ -259,7 +376,7 @@ void TestSpoken::opening_says_the_count_and_the_focus()
     window = test::shown_window(notebook->path());
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     QCoreApplication::processEvents();
-    QCOMPARE(said(), QString("Заметок: 3. Фокус в поле «Новая заметка»."));
+    QCOMPARE(said(), QString("Заметок: 3. Фокус в поле Новая заметка."));
 }
 
 QTEST_MAIN(TestSpoken)

@@ -88,7 +88,7 @@ QStringList command_messages()
     return {
         change_texts::added(long_note),
         UndoHistory::deleted_message(long_note),
-        UndoHistory::edited_message(long_note),
+        UndoHistory::edited_message(QString(), long_note),
         UndoHistory::undone_message({Outcome::nothing, QString()}),
         UndoHistory::undone_message({Outcome::note_restored, long_note}),
         UndoHistory::undone_message({Outcome::text_restored, long_note}),
@@ -285,7 +285,7 @@ void TestStatusLine::undo_hint_says_where_it_acts()
 {
     // In the text fields Ctrl+Z is their own undo; the hint sends the user to the list.
     for (const QString &hint :
-         {UndoHistory::deleted_message("a"), UndoHistory::edited_message("a")})
+         {UndoHistory::deleted_message("a"), UndoHistory::edited_message("b", "a")})
         QVERIFY2(hint.contains("Ctrl+Z в списке"), qPrintable(hint));
 }
 

@@ -2,6 +2,7 @@
 // applying it, the reasons given where nothing would help, and the status bar's other spelling.
 // Real key events on the window's search field; the advice itself is held to its promises in
 // tst_advice.
+#include "notebook/spoken_text.h"
 #include "test_support.h"
 #include "window/list/note_list.h"
 #include "window/notebook_app.h"
@@ -267,7 +268,7 @@ void TestSuggestions::hint_reaches_a_screen_reader()
 {
     const QString keys = table()->accessibleDescription();
     search_for("мол");
-    QCOMPARE(table()->accessibleDescription(), list()->empty_text());
+    QCOMPARE(table()->accessibleDescription(), spoken_text::for_the_ear(list()->empty_text()));
     search_for("молоко");
     QCOMPARE(table()->accessibleDescription(), keys);
 }

@@ -1,5 +1,6 @@
 // The main window: its layout, the note list and the live search, start and close.
 #include "notebook/empty_list_texts.h"
+#include "notebook/spoken_text.h"
 #include "test_support.h"
 #include "window/field/note_counter.h"
 #include "window/list/note_list.h"
@@ -332,7 +333,8 @@ void TestWindow::hostile_search_texts()
     search()->setText(text);
     QCOMPARE(search()->text(), text);
     QCOMPARE(search()->toolTip(), tooltip);
-    QCOMPARE(search()->accessibleDescription(), search()->placeholderText());
+    QCOMPARE(search()->accessibleDescription(),
+             spoken_text::for_the_ear(search()->placeholderText()));
     QVERIFY(search()->styleSheet().isEmpty());
     QCOMPARE(shown_notes(), expected);
     QCOMPARE(test::stored_notes(window->connection()).size(), 3);
@@ -413,13 +415,14 @@ void TestWindow::search_blocked_by_a_lock_marks_the_field()
              qPrintable(search()->toolTip()));
     QVERIFY(!search()->styleSheet().isEmpty());
     // A screen reader hears the failure too; the query forms of the tooltip step aside.
-    QCOMPARE(search()->accessibleDescription(), search()->toolTip());
+    QCOMPARE(search()->accessibleDescription(), spoken_text::for_the_ear(search()->toolTip()));
     QCOMPARE(shown_notes(), (QStringList{"another", "locked out"}));
 
     other->execute("ROLLBACK");
     QTest::keyClick(search(), Qt::Key_Backspace);
     QVERIFY(search()->toolTip().contains("слово*"));
-    QCOMPARE(search()->accessibleDescription(), search()->placeholderText());
+    QCOMPARE(search()->accessibleDescription(),
+             spoken_text::for_the_ear(search()->placeholderText()));
     QVERIFY(search()->styleSheet().isEmpty());
 }
 
@@ -464,7 +467,8 @@ void TestWindow::controls_name_their_keys()
         QVERIFY2(widget->toolTip().contains(words), qPrintable(widget->toolTip()));
     if (control == "search_input") {
         // A screen reader hears the placeholder; the query forms are for the eye.
-        QCOMPARE(search()->accessibleDescription(), search()->placeholderText());
+        QCOMPARE(search()->accessibleDescription(),
+                 spoken_text::for_the_ear(search()->placeholderText()));
         QCOMPARE(search()->placeholderText(), QString("Введите запрос для поиска..."));
     }
     // The list says its keys to a screen reader once it has notes; an empty one says how to add
@@ -473,8 +477,11 @@ void TestWindow::controls_name_their_keys()
     for (const char *key :
          {"Enter", "F2", "Delete", "клавиша меню", "Ctrl+Tab", "Пробел", "Ctrl+C", "Ctrl+Z"})
         QVERIFY2(list.contains(QString::fromUtf8(key)), qPrintable(list));
+    // In the words a Russian voice says.
     QCOMPARE(test::table_of(*window)->accessibleDescription(),
-             test::table_of(*window)->rowCount() == 0 ? empty_list_texts::empty_notebook() : list);
+             spoken_text::for_the_ear(test::table_of(*window)->rowCount() == 0
+                                          ? empty_list_texts::empty_notebook()
+                                          : list));
 }
 
 void TestWindow::counter_never_covers_text()

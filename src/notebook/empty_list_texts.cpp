@@ -154,4 +154,27 @@ QString for_outcome(const SearchOutcome &outcome)
     return outcome.is_search() ? nothing_found(outcome.query, outcome.advice) : empty_notebook();
 }
 
+QString briefly(const SearchOutcome &outcome)
+{
+    if (!outcome.is_search())
+        return empty_notebook();
+    const suggestions::Advice &advice = outcome.advice;
+    if (!advice.suggestion.isEmpty()) {
+        const bool one_word_begun =
+            advice.suggestion.endsWith(QLatin1Char('*')) && advice.found_words.size() == 1;
+        const QString offer = one_word_begun
+                                  ? shown_word(advice.found_words.front().word)
+                                  : note_text::shortened(advice.suggestion, shown_code_points);
+        return QStringLiteral("Enter — %1.").arg(offer);
+    }
+    if (!advice.unfinished_operator.isEmpty())
+        return advice.operator_first
+                   ? QStringLiteral("Запрос не закончен: допишите слово перед «%1».")
+                         .arg(advice.unfinished_operator)
+                   : QStringLiteral("Запрос не закончен: допишите слово после «%1».")
+                         .arg(advice.unfinished_operator);
+    return QStringLiteral("По запросу «%1» ничего не найдено.")
+        .arg(note_text::shortened(outcome.query, shown_code_points));
+}
+
 } // namespace empty_list_texts

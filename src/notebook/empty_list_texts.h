@@ -20,4 +20,10 @@ QString nothing_found(const QString &search, const suggestions::Advice &advice =
 // for its query.
 QString for_outcome(const SearchOutcome &outcome);
 
+// What is said of an empty list as each key of a search is typed: a few words, not the whole
+// explanation (which stays the list's description, read on request). Over an offer, only what
+// Enter searches («Enter — молоко.»: the word, where a beginning finds only one); over a query
+// still being typed, what it lacks; otherwise that nothing was found.
+QString briefly(const SearchOutcome &outcome);
+
 } // namespace empty_list_texts

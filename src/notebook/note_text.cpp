@@ -4,6 +4,8 @@
 #include <QLocale>
 #include <QMimeData>
 
+#include <algorithm>
+
 namespace note_text {
 
 int code_point_count(const QString &text)
@@ -65,6 +67,45 @@ QString quoted_beginning(const QString &text, int max_code_points)
         }
     }
     return QStringLiteral("«%1»").arg(line);
+}
+
+QString quoted_change(const QString &before, const QString &after, int max_code_points)
+{
+    const QString old_line = before.simplified();
+    const QString line = after.simplified();
+    // The changed stretch of after: what lies between the beginning and the end both share.
+    int same = 0;
+    while (same < old_line.size() && same < line.size() && old_line.at(same) == line.at(same))
+        ++same;
+    int same_end = 0;
+    while (same_end < old_line.size() - same && same_end < line.size() - same &&
+           old_line.at(old_line.size() - 1 - same_end) == line.at(line.size() - 1 - same_end))
+        ++same_end;
+    if (same == line.size() && same == old_line.size())
+        return quoted_beginning(line, max_code_points);
+    // Widened to whole words: an edit inside a word shows the word.
+    int start = same;
+    if (start < line.size() && line.at(start).isSpace() &&
+        (start == 0 || !line.at(start - 1).isSpace()))
+        ++start;
+    while (start > 0 && !line.at(start - 1).isSpace())
+        --start;
+    int end = std::max(start, line.size() - same_end);
+    while (end < line.size() && !line.at(end).isSpace())
+        ++end;
+    if (start == 0 || code_point_count(line.left(end)) <= max_code_points)
+        return quoted_beginning(line, max_code_points);
+    // The words before it that still fit, for the sense; one place goes to the "…" in front.
+    while (start > 0) {
+        int previous = start - 1;
+        while (previous > 0 && !line.at(previous - 1).isSpace())
+            --previous;
+        if (code_point_count(line.mid(previous, end - previous)) > max_code_points - 1)
+            break;
+        start = previous;
+    }
+    return QStringLiteral("«") + QChar(0x2026) +
+           quoted_beginning(line.mid(start), max_code_points - 1).mid(1);
 }
 
 QString date_stamp(const QDateTime &time)

@@ -27,6 +27,11 @@ QString shortened(const QString &text, int max_code_points);
 // word longer than that is cut inside.
 QString quoted_beginning(const QString &text, int max_code_points);
 
+// The edited note after in «» for a one-line message, as quoted_beginning, unless the first word
+// the edit changed from before lies beyond the beginning: then from that word on, after "…",
+// so the quote shows what changed.
+QString quoted_change(const QString &before, const QString &after, int max_code_points);
+
 // The most bytes of text a field takes in one paste or drop: a thousand times a note, and far
 // below what a QString can hold or a text field can lay out in good time.
 constexpr int largest_paste = 256 * 1024;

@@ -72,9 +72,10 @@ QString UndoHistory::deleted_message(const QString &note)
     return QStringLiteral("Удалена %1. Ctrl+Z в списке — вернуть").arg(quoted(note));
 }
 
-QString UndoHistory::edited_message(const QString &note)
+QString UndoHistory::edited_message(const QString &before, const QString &after)
 {
-    return QStringLiteral("Изменена %1. Ctrl+Z в списке — вернуть").arg(quoted(note));
+    return QStringLiteral("Изменена %1. Ctrl+Z в списке — вернуть")
+        .arg(note_text::quoted_change(before, after, shown_code_points));
 }
 
 QString UndoHistory::undone_message(const Undone &undone)

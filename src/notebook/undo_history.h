@@ -50,7 +50,8 @@ public:
 
     // What the status bar says after a delete or an edit of the note text, and after an undo.
     static QString deleted_message(const QString &note);
-    static QString edited_message(const QString &note);
+    // Quotes the edited note where the edit changed it.
+    static QString edited_message(const QString &before, const QString &after);
     static QString undone_message(const Undone &undone);
 
 private:

@@ -1,9 +1,12 @@
 // The edit prompt and the delete question: see note_dialogs.h.
 #include "note_dialogs.h"
 
+#include "accessible_ids.h"
 #include "notebook/note_text.h"
+#include "window/field/line_edit_accessible.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -56,12 +59,47 @@ private:
     QMessageBox *box_;
 };
 
+// QInputDialog selects its field's text as it shows, before its window is there, and Orca
+// read that selection out of the blue, then the note once more with the prompt. The field's
+// text machinery tells nothing until the prompt is shown; the prompt then reads the note,
+// selected, once.
+class QuietUntilShown : public QObject
+{
+public:
+    QuietUntilShown(QInputDialog *dialog, QLineEdit *field) : QObject(dialog)
+    {
+        if (!QAccessible::isActive())
+            return;
+        for (QObject *child : field->children())
+            if (child->inherits("QWidgetLineControl"))
+                control_ = child;
+        if (!control_)
+            return;
+        control_->blockSignals(true);
+        dialog->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && control_) {
+            control_->blockSignals(false);
+            control_ = nullptr;
+        }
+        return false;
+    }
+
+private:
+    QObject *control_ = nullptr;
+};
+
 } // namespace
 
 bool ask_new_text(QWidget *parent, QString &text)
 {
     // QInputDialog::getText, with room: its default field is about 190 pixels wide and cuts
     // the dialog's title.
+    accessible_ids::set_aside_last();
     QInputDialog dialog(parent);
     dialog.setWindowTitle(QStringLiteral("Редактировать заметку"));
     dialog.setLabelText(QStringLiteral("Введите новую заметку:"));
@@ -70,6 +108,8 @@ bool ask_new_text(QWidget *parent, QString &text)
     for (auto *label : dialog.findChildren<QLabel *>())
         label->setTextFormat(Qt::PlainText);
     if (auto *field = dialog.findChild<QLineEdit *>()) {
+        line_edit_accessible::hear_focus_first(field);
+        new QuietUntilShown(&dialog, field);
         const QFontMetrics metrics = field->fontMetrics();
         field->setMinimumWidth(metrics.averageCharWidth() * 60);
     }
@@ -86,6 +126,7 @@ bool ask_new_text(QWidget *parent, QString &text)
 
 bool confirm_delete(QWidget *parent, const QString &date, const QString &note)
 {
+    accessible_ids::set_aside_last();
     QMessageBox box(QMessageBox::Question, QStringLiteral("Подтверждение"),
                     QStringLiteral("Удалить выбранную заметку?"),
                     QMessageBox::Yes | QMessageBox::No, parent);

@@ -1,6 +1,7 @@
 // The notebook's main window: see notebook_app.h.
 #include "notebook_app.h"
 
+#include "accessible_ids.h"
 #include "dialog_buttons.h"
 #include "note_dialogs.h"
 #include "notebook/change_texts.h"
@@ -9,6 +10,8 @@
 #include "notebook/memory_room.h"
 #include "notebook/note_text.h"
 #include "notebook/search_outcome.h"
+#include "notebook/spoken_text.h"
+#include "window/field/line_edit_accessible.h"
 #include "window/field/note_field.h"
 #include "window/field/paste_guard.h"
 #include "window/list/list_accessible.h"
@@ -16,6 +19,7 @@
 #include "window/list/note_list.h"
 #include "window/list/table_filler.h"
 #include "window/status/announcer.h"
+#include "window/status/status_accessible.h"
 #include "window/status/status_line.h"
 #include "window_fit.h"
 
@@ -32,6 +36,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -57,6 +62,17 @@ QString search_help()
                           "\"два слова\" — слова подряд, как фраза\n"
                           "OR — любое из слов, NOT — без слова\n"
                           "Ctrl+F — к поиску, Escape — очистить поиск");
+}
+
+// A button's tooltip as its description for a screen reader, which says the name first: without
+// the name the tooltip repeats, and its keys in words.
+void describe_for_the_ear(QPushButton *button)
+{
+    QString description = button->toolTip();
+    const QString name_then_keys = button->text() + QStringLiteral(" (");
+    if (description.startsWith(name_then_keys) && description.endsWith(QLatin1Char(')')))
+        description = description.mid(name_then_keys.size()).chopped(1);
+    button->setAccessibleDescription(spoken_text::for_the_ear(description));
 }
 
 } // namespace
@@ -89,6 +105,8 @@ NotebookApp::NotebookApp(const QString &database_path, QWidget *parent)
 {
     // Before anything asks how the list looks to a screen reader.
     list_accessible::install();
+    status_accessible::install();
+    line_edit_accessible::install();
     dialog_buttons::install(this);
     setWindowTitle(QStringLiteral("Записная книжка"));
     setGeometry(100, 100, 800, 600);
@@ -135,6 +153,7 @@ NotebookApp::NotebookApp(const QString &database_path, QWidget *parent)
     search_input->setObjectName(QStringLiteral("search_input"));
     search_input->setPlaceholderText(QStringLiteral("Введите запрос для поиска..."));
     search_input->setAccessibleName(QStringLiteral("Поиск"));
+    line_edit_accessible::hear_focus_first(search_input);
     set_search_failure(QString());
     connect(search_input, &QLineEdit::textChanged, this, &NotebookApp::search_notes);
     paste_guard::install(search_input);
@@ -171,10 +190,12 @@ NotebookApp::NotebookApp(const QString &database_path, QWidget *parent)
     action_layout->addWidget(edit_button);
     action_layout->addWidget(delete_button);
     layout->addLayout(action_layout);
+    for (QPushButton *button : {add_button, clear_button, edit_button, delete_button})
+        describe_for_the_ear(button);
 
     // Below the rows, outside the central widget: what was done, and how many notes are listed.
     status = new StatusLine(statusBar());
-    announcer = new Announcer(this);
+    announcer = new Announcer(this, statusBar());
     list->set_announcer(announcer);
 
     add_shortcuts();
@@ -424,10 +445,11 @@ void NotebookApp::tell(const QString &message)
 void NotebookApp::announce()
 {
     announce_pending = false;
-    // As the status bar reads, and what the list says when a search found nothing.
+    // As the status bar reads, and in a few words what the list says when a search found
+    // nothing: a sentence for each key typed, cut short by the next key's echo.
     QStringList parts;
     for (const QString &part : {status->message(), status->count(),
-                                table->rowCount() == 0 ? list->empty_text() : QString()}) {
+                                table->rowCount() == 0 ? list->empty_text_briefly() : QString()}) {
         QString sentence = part.simplified();
         if (sentence.isEmpty())
             continue;
@@ -446,8 +468,8 @@ void NotebookApp::set_search_failure(const QString &message)
     search_input->setToolTip(tooltip);
     // A screen reader would read the tooltip as the field's description; it hears the
     // placeholder, or what went wrong, and the query forms stay for the eye.
-    search_input->setAccessibleDescription(message.isEmpty() ? search_input->placeholderText()
-                                                             : message);
+    search_input->setAccessibleDescription(
+        spoken_text::for_the_ear(message.isEmpty() ? search_input->placeholderText() : message));
     search_input->setStyleSheet(
         message.isEmpty() ? QString() : QStringLiteral("QLineEdit { border: 2px solid #d32f2f; }"));
 }
@@ -586,7 +608,7 @@ void NotebookApp::edit_selected_note()
             tell(change_texts::text_unchanged());
         } else {
             history.note_edited(id, change.before, change.after);
-            tell(UndoHistory::edited_message(change.after.text()));
+            tell(UndoHistory::edited_message(change.before.text(), change.after.text()));
         }
         break;
     }
@@ -699,6 +721,7 @@ bool NotebookApp::is_storable(const QString &text)
 
 void NotebookApp::warn(const QString &text)
 {
+    accessible_ids::set_aside_last();
     QMessageBox::warning(this, QStringLiteral("Ошибка"), text);
 }
 
@@ -712,6 +735,7 @@ void NotebookApp::report_failure(const QString &text, const db::Error &error)
 
 void NotebookApp::report_failure(const QString &text, const QString &reason)
 {
+    accessible_ids::set_aside_last();
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Ошибка"), text, QMessageBox::Ok, this);
     // The reason carries the engine's words, and with them whatever a trigger of the file
     // raised: shown as written, never read as markup.

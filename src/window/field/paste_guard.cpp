@@ -2,6 +2,7 @@
 #include "paste_guard.h"
 
 #include "notebook/note_text.h"
+#include "window/accessible_ids.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -127,6 +128,7 @@ bool accept(QWidget *field, const QMimeData *source)
 {
     if (!source || !note_text::too_large_to_paste(*source))
         return true;
+    accessible_ids::set_aside_last();
     QMessageBox::warning(field->window(), QStringLiteral("Ошибка"),
                          QStringLiteral("Вставляемый текст слишком велик (больше 256 КБ), "
                                         "поле оставлено как было!"));

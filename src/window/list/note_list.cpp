@@ -5,6 +5,8 @@
 #include "notebook/count_texts.h"
 #include "notebook/empty_list_texts.h"
 #include "notebook/note_text.h"
+#include "notebook/spoken_text.h"
+#include "window/accessible_ids.h"
 #include "window/status/announcer.h"
 #include "window/style/paint_over.h"
 #include "window/style/row_colours.h"
@@ -80,7 +82,8 @@ void NoteList::describe()
 {
     // A screen reader can't see the painted text: while the list is empty, it is the list's
     // description.
-    const QString description = table_->rowCount() == 0 ? empty_text() : keys_description_;
+    const QString description =
+        spoken_text::for_the_ear(table_->rowCount() == 0 ? empty_text() : keys_description_);
     if (table_->accessibleDescription() != description)
         table_->setAccessibleDescription(description);
 }
@@ -146,6 +149,11 @@ void NoteList::tell_assistive_technology()
 QString NoteList::empty_text() const
 {
     return empty_list_texts::for_outcome(outcome_);
+}
+
+QString NoteList::empty_text_briefly() const
+{
+    return empty_list_texts::briefly(outcome_);
 }
 
 namespace {
@@ -397,6 +405,7 @@ bool NoteList::open_context_menu(QEvent *event)
         at = table_->viewport()->mapToGlobal(cell.bottomLeft());
     }
 
+    accessible_ids::set_aside_last();
     QMenu menu(table_);
     const QAction *copy = menu.addAction(QStringLiteral("Копировать"));
     const QAction *edit = menu.addAction(QStringLiteral("Редактировать"));

@@ -37,6 +37,8 @@ public:
     // What the list says while it has no rows: how to add a note, or that the search found
     // nothing.
     QString empty_text() const;
+    // What is said of the empty list as a search is typed: see empty_list_texts::briefly.
+    QString empty_text_briefly() const;
 
     HitDelegate *hit_delegate() const { return delegate_; }
 

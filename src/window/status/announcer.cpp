@@ -1,6 +1,8 @@
 // What the window tells a screen reader: see announcer.h.
 #include "announcer.h"
 
+#include "notebook/spoken_text.h"
+
 #include <QAccessible>
 #include <QAccessibleObject>
 #include <QApplication>
@@ -9,8 +11,8 @@
 
 namespace {
 
-// An announcement's accessible object: a notification named by its text, in the window's
-// tree beside its widgets, showing nothing of its own.
+// An announcement's accessible object: a notification named by its text, in the status bar's
+// tree beside its texts (never counted among its children), showing nothing of its own.
 class AnnouncementInterface : public QAccessibleObject
 {
 public:
@@ -32,7 +34,7 @@ public:
     QAccessibleInterface *parent() const override
     {
         return QAccessible::queryAccessibleInterface(
-            static_cast<Announcer *>(announcement_->parent())->window());
+            static_cast<Announcer *>(announcement_->parent())->status_bar());
     }
     QAccessibleInterface *child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
@@ -51,7 +53,8 @@ QAccessibleInterface *announcement_factory(const QString &class_name, QObject *o
 
 } // namespace
 
-Announcer::Announcer(QWidget *window) : QObject(window)
+Announcer::Announcer(QWidget *window, QWidget *status_bar)
+    : QObject(window), status_bar_(status_bar)
 {
     static const bool installed = [] {
         QAccessible::installFactory(announcement_factory);
@@ -83,7 +86,8 @@ void Announcer::say(const QString &text)
 {
     if (text.isEmpty())
         return;
-    text_ = waiting_ ? text_ + QLatin1Char(' ') + text : text;
+    const QString spoken = spoken_text::for_the_ear(text);
+    text_ = waiting_ ? text_ + QLatin1Char(' ') + spoken : spoken;
     waiting_ = true;
     flush();
 }
