@@ -36,6 +36,8 @@ private:
         return column == 0 ? "номер " + text : column == 1 ? note_text::spoken_date(text) : text;
     }
     QAccessibleTableInterface *cells() const { return list()->tableInterface(); }
+    // A row is read the note first, then its date, then its number: the shown order reversed.
+    int shown(int read_column) const { return table()->columnCount() - 1 - read_column; }
     // Every cell's name and place, as a screen reader would read them now.
     void check_every_cell()
     {
@@ -45,7 +47,7 @@ private:
             for (int column = 0; column < table()->columnCount(); ++column) {
                 QAccessibleInterface *cell = cells()->cellAt(row, column);
                 QVERIFY(cell && cell->isValid());
-                QCOMPARE(cell->text(QAccessible::Name), spoken(row, column));
+                QCOMPARE(cell->text(QAccessible::Name), spoken(row, shown(column)));
                 QCOMPARE(cell->parent(), list());
                 QCOMPARE(list()->child(list()->indexOfChild(cell)), cell);
                 QAccessibleTableCellInterface *place = cell->tableCellInterface();
@@ -93,8 +95,8 @@ void TestListAccessible::only_the_focus_reports_focus()
     QVERIFY(list()->state().focusable);
     QVERIFY(list()->state().focused);
     QCOMPARE(focused_cells(), 1);
-    QVERIFY(cells()->cellAt(1, 2)->state().focused);
-    QCOMPARE(list()->focusChild(), cells()->cellAt(1, 2));
+    QVERIFY(cells()->cellAt(1, shown(2))->state().focused);
+    QCOMPARE(list()->focusChild(), cells()->cellAt(1, shown(2)));
 }
 
 void TestListAccessible::headers_and_cells_read_as_shown()
@@ -106,19 +108,21 @@ void TestListAccessible::headers_and_cells_read_as_shown()
         QCOMPARE(headers.size(), 1);
         QCOMPARE(headers.front()->role(), QAccessible::ColumnHeader);
         QCOMPARE(headers.front()->text(QAccessible::Name),
-                 table()->horizontalHeaderItem(column)->text());
-        QCOMPARE(cells()->columnDescription(column), table()->horizontalHeaderItem(column)->text());
+                 table()->horizontalHeaderItem(shown(column))->text());
+        QCOMPARE(cells()->columnDescription(column),
+                 table()->horizontalHeaderItem(shown(column))->text());
     }
     const QList<QAccessibleInterface *> row_header =
         cells()->cellAt(2, 0)->tableCellInterface()->rowHeaderCells();
     QCOMPARE(row_header.size(), 1);
     QCOMPARE(row_header.front()->role(), QAccessible::RowHeader);
-    QCOMPARE(row_header.front()->text(QAccessible::Name), QStringLiteral("3"));
+    // Said as a row's number, never a bare one like the note's id.
+    QCOMPARE(row_header.front()->text(QAccessible::Name), QStringLiteral("строка 3"));
     // A point on a cell finds that cell.
     const QRect second = table()->visualRect(table()->model()->index(1, 2));
     const QPoint centre = table()->viewport()->mapToGlobal(second.center());
-    QCOMPARE(list()->childAt(centre.x(), centre.y()), cells()->cellAt(1, 2));
-    QCOMPARE(cells()->cellAt(1, 2)->rect().center(), centre);
+    QCOMPARE(list()->childAt(centre.x(), centre.y()), cells()->cellAt(1, shown(2)));
+    QCOMPARE(cells()->cellAt(1, shown(2))->rect().center(), centre);
 }
 
 void TestListAccessible::cells_follow_the_list_data()
@@ -160,7 +164,7 @@ void TestListAccessible::cells_follow_the_list()
         if (cell && cell->isValid())
             QCOMPARE(cell->text(QAccessible::Name),
                      spoken(cell->tableCellInterface()->rowIndex(),
-                            cell->tableCellInterface()->columnIndex()));
+                            shown(cell->tableCellInterface()->columnIndex())));
     }
 }
 

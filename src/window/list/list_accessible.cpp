@@ -27,6 +27,15 @@ QString spoken(int column, const QString &text)
     return text;
 }
 
+// The columns in the order a person reads a row, the note, its date, then its number: the
+// shown order reversed (ID, Дата, Заметка). Orca reads a row's cells by their column; what
+// shows, and the numbering of the children Qt's own events use, stay as shown. The same
+// function maps back.
+int read_column(int column, int columns)
+{
+    return columns - 1 - column;
+}
+
 // A part of the list without an object or children of its own: a cell, a header, the corner.
 class ListPart : public QAccessibleInterface
 {
@@ -123,8 +132,12 @@ public:
     {
         return headers(Qt::Vertical, index_.row());
     }
-    int columnIndex() const override { return index_.column(); }
+    int columnIndex() const override
+    {
+        return isValid() ? read_column(index_.column(), view_->model()->columnCount()) : -1;
+    }
     int rowIndex() const override { return index_.row(); }
+    int shown_column() const { return index_.column(); }
     int columnExtent() const override { return 1; }
     int rowExtent() const override { return 1; }
     QAccessibleInterface *table() const override { return parent(); }
@@ -182,8 +195,13 @@ public:
         if (!isValid() || t != QAccessible::Name)
             return QString();
         const QAbstractItemModel *model = view_->model();
-        return name_of(model->headerData(section_, orientation_, Qt::AccessibleTextRole),
-                       model->headerData(section_, orientation_, Qt::DisplayRole));
+        const QString name =
+            name_of(model->headerData(section_, orientation_, Qt::AccessibleTextRole),
+                    model->headerData(section_, orientation_, Qt::DisplayRole));
+        // A row's number said as one: a bare number read like the note's id beside it, and
+        // differed from it.
+        return orientation_ == Qt::Vertical && !name.isEmpty() ? QStringLiteral("строка ") + name
+                                                               : name;
     }
 
     QRect rect() const override
@@ -323,7 +341,7 @@ int ListAccessible::indexOfChild(const QAccessibleInterface *child) const
     if (!child)
         return -1;
     if (const auto *cell = dynamic_cast<const ListCell *>(child))
-        return cell->isValid() ? index_of(cell->rowIndex(), cell->columnIndex()) : -1;
+        return cell->isValid() ? index_of(cell->rowIndex(), cell->shown_column()) : -1;
     if (const auto *header = dynamic_cast<const ListHeader *>(child)) {
         if (!header->isValid())
             return -1;
@@ -389,7 +407,7 @@ QAccessibleInterface *ListAccessible::cellAt(int row, int column) const
 {
     if (row < 0 || column < 0 || row >= rowCount() || column >= columnCount())
         return nullptr;
-    return child(index_of(row, column));
+    return child(index_of(row, read_column(column, columnCount())));
 }
 
 int ListAccessible::columnCount() const
@@ -404,7 +422,10 @@ int ListAccessible::rowCount() const
 
 QString ListAccessible::columnDescription(int column) const
 {
-    return view()->model()->headerData(column, Qt::Horizontal).toString();
+    return view()
+        ->model()
+        ->headerData(read_column(column, columnCount()), Qt::Horizontal)
+        .toString();
 }
 
 QString ListAccessible::rowDescription(int row) const
@@ -441,7 +462,7 @@ QList<int> ListAccessible::selectedColumns() const
 {
     QList<int> columns;
     for (const QModelIndex &index : view()->selectionModel()->selectedColumns())
-        columns << index.column();
+        columns << read_column(index.column(), columnCount());
     return columns;
 }
 
@@ -455,7 +476,8 @@ QList<int> ListAccessible::selectedRows() const
 
 bool ListAccessible::isColumnSelected(int column) const
 {
-    return view()->selectionModel()->isColumnSelected(column, view()->rootIndex());
+    return view()->selectionModel()->isColumnSelected(read_column(column, columnCount()),
+                                                      view()->rootIndex());
 }
 
 bool ListAccessible::isRowSelected(int row) const

@@ -1,6 +1,8 @@
 // The list as a screen reader sees it: the table, its headers and its cells, with states it can
 // trust. Qt 5's own table interface reports the current cell focused wherever the focus is, and
-// the table never focusable; this one reports what is so and is otherwise laid out as Qt's.
+// the table never focusable; this one reports what is so and is otherwise laid out as Qt's,
+// but for the order of its columns: a row is read as a person reads it, the note, its date,
+// then its number.
 #pragma once
 
 #include <QAccessibleWidget>
