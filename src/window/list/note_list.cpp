@@ -97,8 +97,9 @@ QString NoteList::current_note_spoken() const
     if (!note || !date || !id)
         return QString();
     // As a person reads a row: the note (a long one up to the beginning a tooltip shows), its
-    // date in words, then its number.
-    return QStringLiteral("%1. %2. номер %3")
+    // date in words, then its number. In «», which the spoken form drops: the note is the
+    // user's text, said as written.
+    return QStringLiteral("«%1». %2. номер %3")
         .arg(note_text::shortened(note->text(), tooltip_code_points).simplified(),
              note_text::spoken_date(date->text()), id->text());
 }
