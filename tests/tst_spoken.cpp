@@ -101,6 +101,9 @@ void TestSpoken::every_result_is_said_data()
                                             << "Найдено: 0 из 3. Энтер — слова на м.";
     QTest::newRow("a typo") << "search малоко"
                             << "Найдено: 0 из 3. Энтер — молоко.";
+    QTest::newRow("a word, then the beginning of words")
+        << "search молоко м"
+        << "Найдено: 0 из 3. Энтер — молоко и слова на м.";
     QTest::newRow("Очистить") << "clear"
                               << "Заметок: 3.";
 }

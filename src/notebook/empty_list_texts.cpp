@@ -162,10 +162,15 @@ QString briefly(const SearchOutcome &outcome)
     if (!advice.suggestion.isEmpty()) {
         const bool one_word_begun =
             advice.suggestion.endsWith(QLatin1Char('*')) && advice.found_words.size() == 1;
-        const QString offer = one_word_begun
-                                  ? shown_word(advice.found_words.front().word)
-                                  : note_text::shortened(advice.suggestion, shown_code_points);
-        return QStringLiteral("Enter — %1.").arg(offer);
+        if (one_word_begun)
+            return QStringLiteral("Enter — %1.").arg(shown_word(advice.found_words.front().word));
+        // A beginning after other words is heard as «молоко и слова на м».
+        QStringList words =
+            note_text::shortened(advice.suggestion, shown_code_points).split(QLatin1Char(' '));
+        for (int i = 1; i < words.size(); ++i)
+            if (words.at(i).endsWith(QLatin1Char('*')))
+                words[i].prepend(QStringLiteral("и "));
+        return QStringLiteral("Enter — %1.").arg(words.join(QLatin1Char(' ')));
     }
     if (!advice.unfinished_operator.isEmpty())
         return advice.operator_first
