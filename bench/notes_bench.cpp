@@ -300,19 +300,31 @@ void commit(benchmark::State &state, const QString &path, bool engine_default)
     QFile::remove(copy);
 }
 
+// The notebook of real words of size, opened, with 100 mistakes of each kind made from it; no
+// connection, and the case skipped, where the word lists are not installed.
+std::unique_ptr<db::Connection>
+open_with_mistakes(benchmark::State &state, int size,
+                   std::vector<bench::real_words::Mistake> &mistakes)
+{
+    if (!bench::real_words::available()) {
+        state.SkipWithError("hunspell-ru or wamerican is not installed");
+        return nullptr;
+    }
+    const QString path = bench::real_words::cached_notebook(size);
+    mistakes = bench::real_words::mistakes(size, 100);
+    return db::open_notebook(path);
+}
+
 // How often Enter over the empty list searches for the word meant, for mistakes of every kind
 // in a notebook of real words, beside a plain corrector over the same words: the nearest by
 // Damerau–Levenshtein distance (up to 2, 1 for words under five letters), most notes first, as
 // a search engine's "did you mean" reads them from its term dictionary.
 void corrector_share(benchmark::State &state, int size)
 {
-    if (!bench::real_words::available()) {
-        state.SkipWithError("hunspell-ru or wamerican is not installed");
+    std::vector<bench::real_words::Mistake> mistakes;
+    const auto conn = open_with_mistakes(state, size, mistakes);
+    if (!conn)
         return;
-    }
-    const QString path = bench::real_words::cached_notebook(size);
-    const std::vector<bench::real_words::Mistake> mistakes = bench::real_words::mistakes(size, 100);
-    auto conn = db::open_notebook(path);
     db::prepare_vocabulary(*conn);
     std::map<int, std::vector<std::pair<QString, std::int64_t>>> terms_of_length;
     {
@@ -389,13 +401,10 @@ void corrector_share(benchmark::State &state, int size)
 // and the mean.
 void real_word_mistakes(benchmark::State &state, int size)
 {
-    if (!bench::real_words::available()) {
-        state.SkipWithError("hunspell-ru or wamerican is not installed");
+    std::vector<bench::real_words::Mistake> mistakes;
+    const auto conn = open_with_mistakes(state, size, mistakes);
+    if (!conn)
         return;
-    }
-    const QString path = bench::real_words::cached_notebook(size);
-    const std::vector<bench::real_words::Mistake> mistakes = bench::real_words::mistakes(size, 100);
-    auto conn = db::open_notebook(path);
     double slowest = 0;
     double total = 0;
     QString slowest_typed;

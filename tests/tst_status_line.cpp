@@ -89,6 +89,8 @@ QStringList command_messages()
         change_texts::added(long_note),
         UndoHistory::deleted_message(long_note),
         UndoHistory::edited_message(QString(), long_note),
+        // Quoted where the edit changed it, past the beginning.
+        UndoHistory::edited_message(long_note, long_note + QStringLiteral(" завтра утром")),
         UndoHistory::undone_message({Outcome::nothing, QString()}),
         UndoHistory::undone_message({Outcome::note_restored, long_note}),
         UndoHistory::undone_message({Outcome::text_restored, long_note}),

@@ -36,13 +36,26 @@ QString quoted_list(const QStringList &words)
            count_texts::and_more(words.size() - listed_words);
 }
 
+// The first line of the empty list after a search.
+QString nothing_found_line(const QString &search)
+{
+    return QStringLiteral("По запросу «%1» ничего не найдено.")
+        .arg(note_text::shortened(search, shown_code_points));
+}
+
+// What a query still being typed lacks.
+QString unfinished_sentence(const suggestions::Advice &advice)
+{
+    return (advice.operator_first
+                ? QStringLiteral("Запрос не закончен: допишите слово перед «%1».")
+                : QStringLiteral("Запрос не закончен: допишите слово после «%1»."))
+        .arg(advice.unfinished_operator);
+}
+
 // What the empty list says about a query still being typed.
 QString unfinished_line(const suggestions::Advice &advice)
 {
-    QString line = advice.operator_first
-                       ? QStringLiteral("Запрос не закончен: допишите слово перед «%1».")
-                       : QStringLiteral("Запрос не закончен: допишите слово после «%1».");
-    line = line.arg(advice.unfinished_operator);
+    QString line = unfinished_sentence(advice);
     if (advice.finished_notes >= 0)
         line += QStringLiteral(" Без него: %1 — %2.")
                     .arg(quoted(advice.finished), count_texts::number(advice.finished_notes));
@@ -129,8 +142,7 @@ QString empty_notebook()
 
 QString nothing_found(const QString &search, const suggestions::Advice &advice)
 {
-    const QString first = QStringLiteral("По запросу «%1» ничего не найдено.")
-                              .arg(note_text::shortened(search, shown_code_points));
+    const QString first = nothing_found_line(search);
     if (!advice.unfinished_operator.isEmpty()) {
         QStringList lines{first, unfinished_line(advice)};
         if (!advice.suggestion.isEmpty())
@@ -173,13 +185,8 @@ QString briefly(const SearchOutcome &outcome)
         return QStringLiteral("Enter — %1.").arg(words.join(QLatin1Char(' ')));
     }
     if (!advice.unfinished_operator.isEmpty())
-        return advice.operator_first
-                   ? QStringLiteral("Запрос не закончен: допишите слово перед «%1».")
-                         .arg(advice.unfinished_operator)
-                   : QStringLiteral("Запрос не закончен: допишите слово после «%1».")
-                         .arg(advice.unfinished_operator);
-    return QStringLiteral("По запросу «%1» ничего не найдено.")
-        .arg(note_text::shortened(outcome.query, shown_code_points));
+        return unfinished_sentence(advice);
+    return nothing_found_line(outcome.query);
 }
 
 } // namespace empty_list_texts
