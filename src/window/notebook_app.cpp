@@ -197,6 +197,11 @@ NotebookApp::NotebookApp(const QString &database_path, QWidget *parent)
     status = new StatusLine(statusBar());
     announcer = new Announcer(this, statusBar());
     list->set_announcer(announcer);
+    // A paste the other program didn't hand over is said there too.
+    paste_guard::set_teller(this, [this](const QString &message) {
+        Command command(*this);
+        tell(message);
+    });
 
     add_shortcuts();
 

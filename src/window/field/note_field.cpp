@@ -2,8 +2,9 @@
 #include "note_field.h"
 
 #include "note_counter.h"
-#include "notebook/note_text.h"
 #include "paste_guard.h"
+
+#include <QDropEvent>
 
 NoteField::NoteField(QWidget *parent) : QTextEdit(parent), counter_(new NoteCounter(this)) {}
 
@@ -20,14 +21,45 @@ int NoteField::strip_height() const
 
 bool NoteField::canInsertFromMimeData(const QMimeData *source) const
 {
+    // A drag's formats say enough; its text is read only when it is dropped.
+    if (dragged_in_)
+        return paste_guard::may_offer_text(source, acceptRichText());
     // Taken, to be refused with a word when it comes.
-    if (source && note_text::too_large_to_paste(*source))
+    if (source && !paste_guard::fits(source))
         return true;
     return QTextEdit::canInsertFromMimeData(source);
 }
 
 void NoteField::insertFromMimeData(const QMimeData *source)
 {
-    if (paste_guard::accept(this, source))
+    if (paste_guard::accept(this, source, dragged_in_))
         QTextEdit::insertFromMimeData(source);
+}
+
+namespace {
+
+// Marks the time a drag event of another program's drag is handled.
+template <class Event, class Handler>
+void as_dragged_in(bool &dragged_in, Event *event, Handler &&handler)
+{
+    dragged_in = !event->source();
+    handler();
+    dragged_in = false;
+}
+
+} // namespace
+
+void NoteField::dragEnterEvent(QDragEnterEvent *event)
+{
+    as_dragged_in(dragged_in_, event, [&] { QTextEdit::dragEnterEvent(event); });
+}
+
+void NoteField::dragMoveEvent(QDragMoveEvent *event)
+{
+    as_dragged_in(dragged_in_, event, [&] { QTextEdit::dragMoveEvent(event); });
+}
+
+void NoteField::dropEvent(QDropEvent *event)
+{
+    as_dragged_in(dragged_in_, event, [&] { QTextEdit::dropEvent(event); });
 }

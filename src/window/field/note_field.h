@@ -24,10 +24,16 @@ public:
 
 protected:
     // A paste or drop far larger than a note is refused before its text is made: QTextEdit
-    // reads the whole text to tell whether it may paste (for its menu, a drag) and to paste.
+    // reads the whole text to tell whether it may paste (for its menu, at each move of a drag)
+    // and to paste.
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
+    // A drag from another program is told apart from a paste while its events last.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     NoteCounter *counter_;
+    bool dragged_in_ = false;
 };

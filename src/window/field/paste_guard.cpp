@@ -1,7 +1,10 @@
 // The guard on pastes and drops: see paste_guard.h.
 #include "paste_guard.h"
 
+#include "notebook/count_texts.h"
 #include "notebook/note_text.h"
+#include "offered_text.h"
+#include "wayland_offer.h"
 #include "window/accessible_ids.h"
 
 #include <QAction>
@@ -16,9 +19,57 @@
 #include <QMimeData>
 #include <QMouseEvent>
 
+#include <optional>
+
 namespace paste_guard {
 
 namespace {
+
+using offered_text::Size;
+using offered_text::Source;
+
+// Holds a window's teller, as its child.
+class Teller : public QObject
+{
+public:
+    Teller(QWidget *window, std::function<void(const QString &)> tell)
+        : QObject(window), tell(std::move(tell))
+    {
+        setObjectName(QStringLiteral("paste_teller"));
+    }
+    std::function<void(const QString &)> tell;
+};
+
+// Where source comes from, when another program may be offering it.
+std::optional<Source> foreign_source(const QMimeData *source, bool dropped)
+{
+    if (dropped)
+        return Source::drop;
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    if (source == clipboard->mimeData(QClipboard::Clipboard))
+        return Source::clipboard;
+    if (clipboard->supportsSelection() && source == clipboard->mimeData(QClipboard::Selection))
+        return Source::selection;
+    return std::nullopt;
+}
+
+// The size of source against the largest paste: measured through the display server when
+// another program offers it, else in memory.
+Size size_of(const QMimeData *source, bool dropped)
+{
+    Size size = Size::unknown;
+    if (const std::optional<Source> from = foreign_source(source, dropped))
+        size = offered_text::measure(*from, note_text::largest_paste);
+    if (size == Size::unknown)
+        size = note_text::too_large_to_paste(*source) ? Size::too_large : Size::fits;
+    return size;
+}
+
+void refuse(QWidget *field, const QString &text)
+{
+    accessible_ids::set_aside_last();
+    QMessageBox::warning(field->window(), QStringLiteral("Ошибка"), text);
+}
 
 class LineGuard : public QObject
 {
@@ -44,7 +95,7 @@ protected:
                    !accept_clipboard(QClipboard::Selection);
         case QEvent::Drop: {
             auto *drop = static_cast<QDropEvent *>(event);
-            if (accept(field_, drop->mimeData()))
+            if (accept(field_, drop->mimeData(), !drop->source()))
                 return false;
             drop->ignore();
             return true;
@@ -66,8 +117,9 @@ private:
     // The field's own menu, as QLineEdit shows it, with its Paste checked first.
     void show_menu(const QPoint &at)
     {
-        QMenu *menu = paste_fits(QClipboard::Clipboard) ? field_->createStandardContextMenu()
-                                                        : menu_without_clipboard_text();
+        const QMimeData *source = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+        QMenu *menu = !source || fits(source) ? field_->createStandardContextMenu()
+                                              : menu_without_clipboard_text();
         const QString paste_label = QLineEdit::tr("&Paste");
         for (QAction *action : menu->actions()) {
             if (!action->text().startsWith(paste_label))
@@ -82,15 +134,10 @@ private:
         menu->popup(at);
     }
 
-    bool paste_fits(QClipboard::Mode mode) const
-    {
-        const QMimeData *source = QGuiApplication::clipboard()->mimeData(mode);
-        return !source || !note_text::too_large_to_paste(*source);
-    }
-
     // QLineEdit's menu enables Paste by reading the clipboard's whole text, which a huge one
-    // can't be read as. Read-only, the field asks nothing and leaves out its editing entries:
-    // they are put back as QLineEdit makes them, Paste enabled, to say why it is refused.
+    // can't be read as, nor a silent one in time. Read-only, the field asks nothing and leaves out
+    // its editing entries: they are put back as QLineEdit makes them, Paste enabled, to say why it
+    // is refused.
     QMenu *menu_without_clipboard_text()
     {
         field_->setReadOnly(true);
@@ -124,20 +171,79 @@ private:
 
 } // namespace
 
-bool accept(QWidget *field, const QMimeData *source)
+bool accept(QWidget *field, const QMimeData *source, bool dropped)
 {
-    if (!source || !note_text::too_large_to_paste(*source))
+    if (!source)
         return true;
-    accessible_ids::set_aside_last();
-    QMessageBox::warning(field->window(), QStringLiteral("Ошибка"),
-                         QStringLiteral("Вставляемый текст слишком велик (больше 256 КБ), "
-                                        "поле оставлено как было!"));
-    return false;
+    switch (size_of(source, dropped)) {
+    case Size::too_large:
+        refuse(field, too_large_text());
+        return false;
+    case Size::unanswered:
+        if (auto *teller = field->window()->findChild<Teller *>(QStringLiteral("paste_teller"),
+                                                                Qt::FindDirectChildrenOnly))
+            teller->tell(unanswered_text());
+        return false;
+    case Size::fits:
+    case Size::unknown:
+        break;
+    }
+    // The search field would keep only the beginning of a text longer than it takes: a drop
+    // goes in beside the text, a paste in place of the selection.
+    if (auto *line = qobject_cast<QLineEdit *>(field)) {
+        const int kept = line->text().size() - (dropped ? 0 : line->selectedText().size());
+        if (source->text().size() > line->maxLength() - kept) {
+            refuse(field, too_long_for_field_text(line->maxLength()));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool fits(const QMimeData *source)
+{
+    return size_of(source, false) == Size::fits;
+}
+
+bool may_offer_text(const QMimeData *source, bool rich)
+{
+    if (!source)
+        return false;
+    return source->hasText() ||
+           (rich &&
+            (source->hasHtml() || source->hasFormat(QStringLiteral("application/x-qrichtext")) ||
+             source->hasFormat(QStringLiteral("application/x-qt-richtext"))));
 }
 
 void install(QLineEdit *field)
 {
     new LineGuard(field);
+    // The program's own data device must hear of the clipboard's offers before a paste asks.
+    wayland_offer::start();
+}
+
+void set_teller(QWidget *window, std::function<void(const QString &)> tell)
+{
+    new Teller(window, std::move(tell));
+}
+
+QString too_large_text()
+{
+    return QStringLiteral(
+        "Вставляемый текст слишком велик (больше 256 КБ), поле оставлено как было!");
+}
+
+QString too_long_for_field_text(int most)
+{
+    return QStringLiteral("Вставляемый текст длиннее, чем вмещает поле поиска (%1 знаков), поле "
+                          "оставлено как было!")
+        .arg(count_texts::number(most));
+}
+
+QString unanswered_text()
+{
+    return QStringLiteral(
+        "Программа, из которой копировали, не отдала текст: поле оставлено как было.");
 }
 
 } // namespace paste_guard

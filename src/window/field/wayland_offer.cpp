@@ -1,0 +1,264 @@
+// The size of a Wayland offer before its bytes: see wayland_offer.h.
+//
+// qtwayland reads an offer's pipe to its end, on the GUI thread, once for each format asked.
+// The program's own data device hears of the same offers (the compositor sends each offer to
+// every data device of the focused client) on an event queue of its own, which Qt's event
+// thread fills as it reads the display and which is dispatched here only when a paste asks.
+#include "wayland_offer.h"
+
+#include <QByteArray>
+#include <QGuiApplication>
+#include <qpa/qplatformnativeinterface.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+#include <wayland-client.h>
+
+namespace wayland_offer {
+
+using offered_text::Size;
+using offered_text::Source;
+
+namespace {
+
+class Device
+{
+public:
+    static std::unique_ptr<Device> &instance()
+    {
+        static std::unique_ptr<Device> device;
+        return device;
+    }
+
+    static std::unique_ptr<Device> make()
+    {
+        if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+            return nullptr;
+        QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
+        if (!native)
+            return nullptr;
+        auto *display = static_cast<wl_display *>(
+            native->nativeResourceForIntegration(QByteArrayLiteral("wl_display")));
+        auto *seat = static_cast<wl_seat *>(
+            native->nativeResourceForIntegration(QByteArrayLiteral("wl_seat")));
+        if (!display || !seat)
+            return nullptr;
+        std::unique_ptr<Device> device(new Device(display));
+        if (!device->bind(seat))
+            return nullptr;
+        return device;
+    }
+
+    ~Device()
+    {
+        for (auto &[offer, types] : offers_)
+            wl_data_offer_destroy(offer);
+        if (device_)
+            wl_data_device_destroy(device_);
+        if (manager_)
+            wl_data_device_manager_destroy(manager_);
+        if (registry_)
+            wl_registry_destroy(registry_);
+        wl_proxy_wrapper_destroy(wrapper_);
+        wl_event_queue_destroy(queue_);
+    }
+
+    // Takes in what the compositor has said since the last paste.
+    void catch_up() { wl_display_roundtrip_queue(display_, queue_); }
+
+    wl_data_offer *offer(Source source) const
+    {
+        return source == Source::drop ? drag_ : selection_;
+    }
+
+    std::vector<QByteArray> types(wl_data_offer *offer) const
+    {
+        auto found = offers_.find(offer);
+        return found == offers_.end() ? std::vector<QByteArray>() : found->second;
+    }
+
+    wl_display *display() const { return display_; }
+
+private:
+    explicit Device(wl_display *display)
+        : display_(display), queue_(wl_display_create_queue(display)),
+          wrapper_(static_cast<wl_display *>(wl_proxy_create_wrapper(display)))
+    {
+        wl_proxy_set_queue(reinterpret_cast<wl_proxy *>(wrapper_), queue_);
+    }
+
+    bool bind(wl_seat *seat)
+    {
+        registry_ = wl_display_get_registry(wrapper_);
+        static const wl_registry_listener registry_listener = {
+            [](void *data, wl_registry *registry, std::uint32_t name, const char *interface,
+               std::uint32_t) {
+                auto *self = static_cast<Device *>(data);
+                if (!self->manager_ &&
+                    std::strcmp(interface, wl_data_device_manager_interface.name) == 0)
+                    self->manager_ = static_cast<wl_data_device_manager *>(
+                        wl_registry_bind(registry, name, &wl_data_device_manager_interface, 1));
+            },
+            [](void *, wl_registry *, std::uint32_t) {},
+        };
+        wl_registry_add_listener(registry_, &registry_listener, this);
+        wl_display_roundtrip_queue(display_, queue_);
+        if (!manager_)
+            return false;
+        device_ = wl_data_device_manager_get_data_device(manager_, seat);
+        static const wl_data_device_listener device_listener = {
+            // data_offer: a new offer, whose types follow.
+            [](void *data, wl_data_device *, wl_data_offer *offer) {
+                auto *self = static_cast<Device *>(data);
+                self->offers_[offer];
+                static const wl_data_offer_listener offer_listener = {
+                    [](void *data, wl_data_offer *offer, const char *type) {
+                        static_cast<Device *>(data)->offers_[offer].emplace_back(type);
+                    },
+                    [](void *, wl_data_offer *, std::uint32_t) {},
+                    [](void *, wl_data_offer *, std::uint32_t) {},
+                };
+                wl_data_offer_add_listener(offer, &offer_listener, self);
+            },
+            // enter: a drag comes over the window. Its offer is kept past the drop and the
+            // drag's leave, for the drop's paste to read.
+            [](void *data, wl_data_device *, std::uint32_t, wl_surface *, wl_fixed_t, wl_fixed_t,
+               wl_data_offer *offer) {
+                auto *self = static_cast<Device *>(data);
+                self->keep(self->drag_, offer);
+            },
+            [](void *, wl_data_device *) {},
+            [](void *, wl_data_device *, std::uint32_t, wl_fixed_t, wl_fixed_t) {},
+            [](void *, wl_data_device *) {},
+            // selection: the clipboard's offer, or none.
+            [](void *data, wl_data_device *, wl_data_offer *offer) {
+                auto *self = static_cast<Device *>(data);
+                self->keep(self->selection_, offer);
+            },
+        };
+        wl_data_device_add_listener(device_, &device_listener, this);
+        wl_display_roundtrip_queue(display_, queue_);
+        return true;
+    }
+
+    // Keeps offer in slot and lets go of every offer neither slot holds now.
+    void keep(wl_data_offer *&slot, wl_data_offer *offer)
+    {
+        slot = offer;
+        for (auto it = offers_.begin(); it != offers_.end();) {
+            if (it->first != selection_ && it->first != drag_) {
+                wl_data_offer_destroy(it->first);
+                it = offers_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    wl_display *display_;
+    wl_event_queue *queue_;
+    wl_display *wrapper_;
+    wl_registry *registry_ = nullptr;
+    wl_data_device_manager *manager_ = nullptr;
+    wl_data_device *device_ = nullptr;
+    std::map<wl_data_offer *, std::vector<QByteArray>> offers_;
+    wl_data_offer *selection_ = nullptr;
+    wl_data_offer *drag_ = nullptr;
+};
+
+struct Descriptor
+{
+    explicit Descriptor(int fd = -1) : fd(fd) {}
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int fd;
+};
+
+// Receives offer as type and reads it, its bytes thrown away, until its end or past bound.
+Size measure_type(Device &device, wl_data_offer *offer, const QByteArray &type, long long bound,
+                  offered_text::Wait &wait)
+{
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
+        return Size::unknown;
+    const Descriptor reading(ends[0]);
+    {
+        const Descriptor writing(ends[1]);
+        wl_data_offer_receive(offer, type.constData(), writing.fd);
+        wl_display_flush(device.display());
+    }
+    long long received = 0;
+    char bytes[64 * 1024];
+    for (;;) {
+        const ssize_t read_now = read(reading.fd, bytes, sizeof bytes);
+        if (read_now == 0)
+            return Size::fits;
+        if (read_now > 0) {
+            received += read_now;
+            if (received > bound)
+                return Size::too_large;
+            continue;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN)
+            return Size::unanswered;
+        if (!wait.until_readable(reading.fd))
+            return Size::unanswered;
+    }
+}
+
+} // namespace
+
+void start()
+{
+    if (!Device::instance())
+        Device::instance() = Device::make();
+}
+
+bool available(Source source)
+{
+    return Device::instance() && source != Source::selection;
+}
+
+Size measure(Source source, long long bound, offered_text::Wait &wait)
+{
+    Device *device = Device::instance().get();
+    if (!device || source == Source::selection)
+        return Size::unknown;
+    device->catch_up();
+    wl_data_offer *offer = device->offer(source);
+    if (!offer)
+        return Size::fits;
+    // A menu's Paste, chosen just after its menu found the offer silent, doesn't wait again.
+    static struct
+    {
+        wl_data_offer *offer = nullptr;
+        std::chrono::steady_clock::time_point when;
+    } silent;
+    if (silent.offer == offer &&
+        std::chrono::steady_clock::now() - silent.when < std::chrono::seconds(5))
+        return Size::unanswered;
+    for (const QByteArray &type : device->types(offer)) {
+        if (!offered_text::is_text_form(type))
+            continue;
+        const Size size = measure_type(*device, offer, type, bound, wait);
+        if (size == Size::unanswered)
+            silent = {offer, std::chrono::steady_clock::now()};
+        if (size != Size::fits)
+            return size;
+    }
+    return Size::fits;
+}
+
+} // namespace wayland_offer
