@@ -4,7 +4,9 @@
 #include "note_counter.h"
 #include "paste_guard.h"
 
+#include <QApplication>
 #include <QDropEvent>
+#include <QMenu>
 
 NoteField::NoteField(QWidget *parent) : QTextEdit(parent), counter_(new NoteCounter(this)) {}
 
@@ -62,4 +64,12 @@ void NoteField::dragMoveEvent(QDragMoveEvent *event)
 void NoteField::dropEvent(QDropEvent *event)
 {
     as_dragged_in(dragged_in_, event, [&] { QTextEdit::dropEvent(event); });
+}
+
+void NoteField::contextMenuEvent(QContextMenuEvent *event)
+{
+    QTextEdit::contextMenuEvent(event);
+    // The menu QTextEdit made and showed, deleted when it closes.
+    if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
+        paste_guard::menu_shown(menu);
 }

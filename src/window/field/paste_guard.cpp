@@ -40,6 +40,10 @@ public:
     std::function<void(const QString &)> tell;
 };
 
+// The clipboard as a menu found it silent while the menu is open: its Paste says so at once
+// instead of waiting for the other program again.
+const QMimeData *silent_in_menu = nullptr;
+
 // Where source comes from, when another program may be offering it.
 std::optional<Source> foreign_source(const QMimeData *source, bool dropped)
 {
@@ -57,6 +61,8 @@ std::optional<Source> foreign_source(const QMimeData *source, bool dropped)
 // another program offers it, else in memory.
 Size size_of(const QMimeData *source, bool dropped)
 {
+    if (!dropped && source == silent_in_menu)
+        return Size::unanswered;
     Size size = Size::unknown;
     if (const std::optional<Source> from = foreign_source(source, dropped))
         size = offered_text::measure(*from, note_text::largest_paste);
@@ -131,6 +137,7 @@ private:
             });
         }
         menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu_shown(menu);
         menu->popup(at);
     }
 
@@ -202,7 +209,16 @@ bool accept(QWidget *field, const QMimeData *source, bool dropped)
 
 bool fits(const QMimeData *source)
 {
-    return size_of(source, false) == Size::fits;
+    const Size size = size_of(source, false);
+    if (size == Size::unanswered)
+        silent_in_menu = source;
+    return size == Size::fits;
+}
+
+void menu_shown(QMenu *menu)
+{
+    // Its Paste is chosen before it is deleted.
+    QObject::connect(menu, &QObject::destroyed, [] { silent_in_menu = nullptr; });
 }
 
 bool may_offer_text(const QMimeData *source, bool rich)

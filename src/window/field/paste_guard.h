@@ -13,6 +13,7 @@
 #include <functional>
 
 class QLineEdit;
+class QMenu;
 class QMimeData;
 class QWidget;
 
@@ -27,6 +28,10 @@ bool accept(QWidget *field, const QMimeData *source, bool dropped = false);
 // Whether source, the clipboard's or the selection's, may be pasted without a refusal: measured
 // as accept() measures it, saying nothing. For a menu's Paste, which a refusal leaves enabled.
 bool fits(const QMimeData *source);
+
+// Ties what fits() found to menu, a menu deleted when it closes: while it lasts, a clipboard
+// whose owner was silent is refused at once.
+void menu_shown(QMenu *menu);
 
 // Whether a drag's source can be dropped into a text field, rich text or not, answered from
 // its formats alone: a drag asks this at each move.

@@ -240,21 +240,10 @@ Size measure(Source source, long long bound, offered_text::Wait &wait)
     wl_data_offer *offer = device->offer(source);
     if (!offer)
         return Size::fits;
-    // A menu's Paste, chosen just after its menu found the offer silent, doesn't wait again.
-    static struct
-    {
-        wl_data_offer *offer = nullptr;
-        std::chrono::steady_clock::time_point when;
-    } silent;
-    if (silent.offer == offer &&
-        std::chrono::steady_clock::now() - silent.when < std::chrono::seconds(5))
-        return Size::unanswered;
     for (const QByteArray &type : device->types(offer)) {
         if (!offered_text::is_text_form(type))
             continue;
         const Size size = measure_type(*device, offer, type, bound, wait);
-        if (size == Size::unanswered)
-            silent = {offer, std::chrono::steady_clock::now()};
         if (size != Size::fits)
             return size;
     }

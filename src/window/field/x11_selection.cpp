@@ -296,20 +296,7 @@ Size measure(const char *selection, long long bound, offered_text::Wait &wait)
         xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom), nullptr));
     if (!owner || owner->owner == XCB_WINDOW_NONE)
         return Size::fits;
-    // A menu's Paste, chosen just after its menu found the owner silent, doesn't wait again.
-    static struct
-    {
-        xcb_atom_t selection = XCB_ATOM_NONE;
-        xcb_window_t owner = XCB_WINDOW_NONE;
-        std::chrono::steady_clock::time_point when;
-    } silent;
-    if (silent.selection == atom && silent.owner == owner->owner &&
-        std::chrono::steady_clock::now() - silent.when < std::chrono::seconds(5))
-        return Size::unanswered;
-    const Size size = Request(*server, atom, wait).measure(bound);
-    if (size == Size::unanswered)
-        silent = {atom, owner->owner, std::chrono::steady_clock::now()};
-    return size;
+    return Request(*server, atom, wait).measure(bound);
 }
 
 } // namespace x11_selection

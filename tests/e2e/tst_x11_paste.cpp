@@ -1,0 +1,297 @@
+// Pastes and drops from another X client, on a real X server: tests/e2e/selection_owner offers
+// the text, exactly sized, through INCR of any declared size, slowly, stopping partway or never
+// answering, on the clipboard, on the middle button's selection or as a drag's source. Each
+// way of pasting into each field keeps what was typed unless the text came whole, and says why
+// when it didn't. Run by run-x11-paste, which starts the X server.
+#include "test_support.h"
+#include "window/field/paste_guard.h"
+#include "window/notebook_app.h"
+#include "window/status/status_line.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QStatusBar>
+#include <QTest>
+#include <QTextEdit>
+
+using test::ModalAnswerer;
+
+namespace {
+
+constexpr long long megabyte = 1024 * 1024;
+
+// What the user finds after the paste.
+enum class Outcome { pasted, too_large, too_long, told };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Outcome)
+
+class TestX11Paste : public QObject, test::WindowSuite
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void a_paste_from_another_program_data();
+    void a_paste_from_another_program();
+    void a_drop_from_another_program_data();
+    void a_drop_from_another_program();
+
+private:
+    QWidget *field_named(const QString &name) const;
+    QString text_of(QWidget *field) const;
+    // Starts the other program with arguments; false unless it said it is ready.
+    bool offer(const QStringList &arguments);
+    void paste(QWidget *field, const QString &way);
+    void check(QWidget *field, Outcome outcome, const QString &text, const ModalAnswerer &dialogs);
+
+    QString owner_path;
+    QProcess owner;
+};
+
+void TestX11Paste::initTestCase()
+{
+    owner_path = qEnvironmentVariable("SELECTION_OWNER");
+    QVERIFY2(!owner_path.isEmpty(), "SELECTION_OWNER names tests/e2e/selection_owner");
+    QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
+}
+
+void TestX11Paste::init()
+{
+    QVERIFY(open_window({"купить молоко"}));
+}
+
+void TestX11Paste::cleanup()
+{
+    owner.kill();
+    owner.waitForFinished();
+    close_window();
+}
+
+QWidget *TestX11Paste::field_named(const QString &name) const
+{
+    if (name == "note")
+        return test::note_input_of(*window);
+    return test::search_input_of(*window);
+}
+
+QString TestX11Paste::text_of(QWidget *field) const
+{
+    if (auto *edit = qobject_cast<QTextEdit *>(field))
+        return edit->toPlainText();
+    return static_cast<QLineEdit *>(field)->text();
+}
+
+bool TestX11Paste::offer(const QStringList &arguments)
+{
+    owner.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    owner.start(owner_path, arguments);
+    if (!owner.waitForStarted())
+        return false;
+    // It prints its word once it owns the selection.
+    while (!owner.canReadLine())
+        if (!owner.waitForReadyRead(30000))
+            return false;
+    return owner.readLine().trimmed() == "ready";
+}
+
+void TestX11Paste::paste(QWidget *field, const QString &way)
+{
+    QWidget *target = field;
+    if (auto *edit = qobject_cast<QTextEdit *>(field))
+        target = edit->viewport();
+    if (way == "Ctrl+V") {
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    } else if (way == "Shift+Insert") {
+        QTest::keyClick(field, Qt::Key_Insert, Qt::ShiftModifier);
+    } else if (way == "middle button") {
+        QTest::mouseClick(target, Qt::MiddleButton, Qt::NoModifier, target->rect().center());
+    } else if (way == "menu") {
+        const QPoint at = target->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+        QApplication::sendEvent(target, &event);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QAction *paste = nullptr;
+        for (QAction *action : menu->actions())
+            if (action->text().startsWith("&Paste"))
+                paste = action;
+        QVERIFY(paste);
+        QVERIFY(paste->isEnabled());
+        menu->close();
+        paste->trigger();
+    }
+}
+
+void TestX11Paste::check(QWidget *field, Outcome outcome, const QString &text,
+                         const ModalAnswerer &dialogs)
+{
+    const auto *status = window->statusBar()->findChild<StatusLine *>();
+    QVERIFY(status);
+    switch (outcome) {
+    case Outcome::pasted:
+        QVERIFY(dialogs.seen.empty());
+        QCOMPARE(text_of(field), "typed" + text);
+        break;
+    case Outcome::too_large:
+    case Outcome::too_long:
+        QCOMPARE(dialogs.seen.size(), std::size_t(1));
+        QCOMPARE(dialogs.seen[0].title, QString("Ошибка"));
+        QCOMPARE(dialogs.seen[0].text, outcome == Outcome::too_large
+                                           ? paste_guard::too_large_text()
+                                           : paste_guard::too_long_for_field_text(32767));
+        QCOMPARE(text_of(field), QString("typed"));
+        break;
+    case Outcome::told:
+        QVERIFY(dialogs.seen.empty());
+        QCOMPARE(status->message(), paste_guard::unanswered_text());
+        QCOMPARE(text_of(field), QString("typed"));
+        break;
+    }
+}
+
+void TestX11Paste::a_paste_from_another_program_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QStringList>("offered");
+    QTest::addColumn<Outcome>("outcome");
+    QTest::addColumn<QString>("text");
+
+    const QString note = QStringLiteral("Купить хлеба к ужину");
+    // 131,072 Cyrillic letters: 256 KB exactly, within the bound, but past the search field's
+    // 32,767 characters.
+    const QString letters = QString(131072, QChar(0x044f));
+    struct Offer
+    {
+        const char *name;
+        QStringList arguments;
+        Outcome outcome;
+    };
+    const QList<Offer> offers = {
+        {"a note", {"exact", "--text", note}, Outcome::pasted},
+        {"a note, INCR", {"incr", "--text", note}, Outcome::pasted},
+        {"1 MB", {"exact", QString::number(megabyte)}, Outcome::too_large},
+        {"300 MB, INCR", {"incr", QString::number(300 * megabyte)}, Outcome::too_large},
+        {"4 GB, INCR", {"incr", "4294967295"}, Outcome::too_large},
+        {"1 MB, INCR announcing 1 KB",
+         {"incr", QString::number(megabyte), "1024"},
+         Outcome::too_large},
+        {"4 GB at 1 KB/s", {"slow", "4294967295"}, Outcome::too_large},
+        {"64 KB at 1 KB/s", {"slow", QString::number(64 * 1024), "1024"}, Outcome::told},
+        {"stops partway", {"stop", QString::number(200 * 1024), "1024"}, Outcome::told},
+        {"never answers", {"silent"}, Outcome::told},
+    };
+    for (const char *field : {"note", "search"}) {
+        for (const char *way : {"Ctrl+V", "Shift+Insert", "menu", "middle button"}) {
+            const char *selection = QByteArray(way) == "middle button" ? "PRIMARY" : "CLIPBOARD";
+            for (const Offer &offer : offers)
+                QTest::addRow("%s, %s, %s", field, way, offer.name)
+                    << field << way << (QStringList{selection} + offer.arguments) << offer.outcome
+                    << (offer.arguments.contains("--text") ? note : QString());
+            QTest::addRow("%s, %s, 131,072 Cyrillic letters", field, way)
+                << field << way << QStringList{selection,  "exact",
+                                               "--text",   QString(QChar(0x044f)),
+                                               "--repeat", QString::number(letters.size())}
+                << (QByteArray(field) == "search" ? Outcome::too_long : Outcome::pasted) << letters;
+        }
+    }
+}
+
+void TestX11Paste::a_paste_from_another_program()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, way);
+    QFETCH(QStringList, offered);
+    QFETCH(Outcome, outcome);
+    QFETCH(QString, text);
+    QWidget *target = field_named(field);
+    target->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(target, "typed");
+    QVERIFY(offer(offered));
+
+    ModalAnswerer dialogs;
+    if (outcome == Outcome::too_large || outcome == Outcome::too_long)
+        dialogs.then(ModalAnswerer::click(QMessageBox::Ok));
+    QElapsedTimer held;
+    held.start();
+    paste(target, way);
+    qInfo("the window was held %lld ms", held.elapsed());
+    QVERIFY(dialogs.all_answered());
+    check(target, outcome, text, dialogs);
+}
+
+void TestX11Paste::a_drop_from_another_program_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QStringList>("offered");
+    QTest::addColumn<Outcome>("outcome");
+    QTest::addColumn<QString>("text");
+    const QString note = QStringLiteral("Купить хлеба к ужину");
+    for (const char *field : {"note", "search"}) {
+        QTest::addRow("%s, a note", field)
+            << field << QStringList{"exact", "--text", note} << Outcome::pasted << note;
+        QTest::addRow("%s, 300 MB", field)
+            << field << QStringList{"incr", QString::number(300 * megabyte)} << Outcome::too_large
+            << QString();
+        QTest::addRow("%s, never answers", field)
+            << field << QStringList{"silent"} << Outcome::told << QString();
+    }
+}
+
+void TestX11Paste::a_drop_from_another_program()
+{
+    QFETCH(QString, field);
+    QFETCH(QStringList, offered);
+    QFETCH(Outcome, outcome);
+    QFETCH(QString, text);
+    QWidget *target = field_named(field);
+    target->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(target, "typed");
+    // Dropped at the end of what was typed.
+    if (auto *line = qobject_cast<QLineEdit *>(target))
+        line->setAlignment(Qt::AlignRight);
+    QWidget *surface = target;
+    if (auto *edit = qobject_cast<QTextEdit *>(target)) {
+        surface = edit->viewport();
+        edit->moveCursor(QTextCursor::End);
+    }
+    const QPoint at = surface->mapToGlobal(QPoint(surface->width() - 4, surface->height() / 2));
+
+    ModalAnswerer dialogs;
+    if (outcome == Outcome::too_large)
+        dialogs.then(ModalAnswerer::click(QMessageBox::Ok));
+    owner.start(owner_path, QStringList{"drag"} + offered +
+                                QStringList{"--drag", QString::number(window->winId()),
+                                            QString::number(at.x()), QString::number(at.y())});
+    QVERIFY(owner.waitForStarted());
+    // The drag comes through the event loop: its enter, position and drop.
+    QTRY_VERIFY_WITH_TIMEOUT(owner.canReadLine(), 30000);
+    QCOMPARE(owner.readLine().trimmed(), QByteArray("ready"));
+    const auto *status = window->statusBar()->findChild<StatusLine *>();
+    switch (outcome) {
+    case Outcome::pasted:
+        QTRY_COMPARE_WITH_TIMEOUT(text_of(target), "typed" + text, 30000);
+        break;
+    case Outcome::too_large:
+    case Outcome::too_long:
+        QTRY_VERIFY_WITH_TIMEOUT(dialogs.all_answered() && !dialogs.seen.empty(), 30000);
+        break;
+    case Outcome::told:
+        QTRY_COMPARE_WITH_TIMEOUT(status->message(), paste_guard::unanswered_text(), 30000);
+        break;
+    }
+    check(target, outcome, text, dialogs);
+}
+
+QTEST_MAIN(TestX11Paste)
+#include "tst_x11_paste.moc"
