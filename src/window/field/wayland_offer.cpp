@@ -7,6 +7,7 @@
 #include "wayland_offer.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <qpa/qplatformnativeinterface.h>
 
@@ -26,16 +27,17 @@ using offered_text::Source;
 
 namespace {
 
-class Device
+// A child of the application, so that it goes before Qt's display connection does.
+class Device : public QObject
 {
 public:
-    static std::unique_ptr<Device> &instance()
+    static Device *&instance()
     {
-        static std::unique_ptr<Device> device;
+        static Device *device = nullptr;
         return device;
     }
 
-    static std::unique_ptr<Device> make()
+    static Device *make()
     {
         if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
             return nullptr;
@@ -48,14 +50,17 @@ public:
             native->nativeResourceForIntegration(QByteArrayLiteral("wl_seat")));
         if (!display || !seat)
             return nullptr;
-        std::unique_ptr<Device> device(new Device(display));
-        if (!device->bind(seat))
+        auto *device = new Device(display);
+        if (!device->bind(seat)) {
+            delete device;
             return nullptr;
+        }
         return device;
     }
 
-    ~Device()
+    ~Device() override
     {
+        instance() = nullptr;
         for (auto &[offer, types] : offers_)
             wl_data_offer_destroy(offer);
         if (device_)
@@ -86,7 +91,7 @@ public:
 
 private:
     explicit Device(wl_display *display)
-        : display_(display), queue_(wl_display_create_queue(display)),
+        : QObject(QCoreApplication::instance()), display_(display), queue_(wl_display_create_queue(display)),
           wrapper_(static_cast<wl_display *>(wl_proxy_create_wrapper(display)))
     {
         wl_proxy_set_queue(reinterpret_cast<wl_proxy *>(wrapper_), queue_);
@@ -233,7 +238,7 @@ bool available(Source source)
 
 Size measure(Source source, long long bound, offered_text::Wait &wait)
 {
-    Device *device = Device::instance().get();
+    Device *device = Device::instance();
     if (!device || source == Source::selection)
         return Size::unknown;
     device->catch_up();
