@@ -3,7 +3,7 @@
 // bytes it makes as it sends them, so that 4 GB cost it no memory.
 //
 //   selection_owner SELECTION MODE [SIZE [DECLARED]] [--text TEXT [--repeat N]]
-//                   [--drag WINDOW X Y]
+//                   [--type TARGET] [--drag WINDOW X Y]
 //
 // MODE: exact   the whole text in one property, its size known to the requestor at once;
 //       incr    the INCR protocol, announcing DECLARED (default SIZE) and sending SIZE bytes in
@@ -11,9 +11,10 @@
 //       slow    INCR at 1 KB a second;
 //       stop    INCR that stops after its first chunk;
 //       silent  owns the selection and never answers.
-// The text is TEXT (UTF-8), N times over, when given, else SIZE bytes of 'x'. It prints "ready"
-// once it owns the selection (after the drop, for a drag) and exits when it loses it, after the
-// drag's end, or after a minute.
+// The text is TEXT (UTF-8), N times over, when given, else SIZE bytes of 'x', offered as
+// UTF8_STRING, text/plain;charset=utf-8, text/plain and STRING, or as TARGET alone. It prints
+// "ready" once it owns the selection (after the drop, for a drag) and exits when it loses it, after
+// the drag's end, or after a minute.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -47,6 +48,7 @@ struct Options
     unsigned long long declared = 0;
     std::string text;
     bool has_text = false;
+    std::string type;
     xcb_window_t drag_target = 0;
     int drag_x = 0, drag_y = 0;
 };
@@ -119,6 +121,8 @@ int main(int argc, char **argv)
         if (arg == "--text" && i + 1 < argc) {
             options.text = argv[++i];
             options.has_text = true;
+        } else if (arg == "--type" && i + 1 < argc) {
+            options.type = argv[++i];
         } else if (arg == "--repeat" && i + 1 < argc) {
             const std::string once = options.text;
             for (int times = std::atoi(argv[++i]); times > 1; --times)
@@ -170,7 +174,8 @@ int main(int argc, char **argv)
                      xdnd_copy = atom("XdndActionCopy");
     if (drag) {
         send_client_message(options.drag_target, xdnd_enter, window, 5u << 24, text_targets[0],
-                            text_targets[1], text_targets[2]);
+                            text_targets.size() > 1 ? text_targets[1] : 0,
+                            text_targets.size() > 2 ? text_targets[2] : 0);
         send_client_message(options.drag_target, xdnd_position, window, 0,
                             std::uint32_t(options.drag_x << 16 | options.drag_y), XCB_CURRENT_TIME,
                             xdnd_copy);

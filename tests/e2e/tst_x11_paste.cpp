@@ -3,6 +3,7 @@
 // answering, on the clipboard, on the middle button's selection or as a drag's source. Each
 // way of pasting into each field keeps what was typed unless the text came whole, and says why
 // when it didn't. Run by run-x11-paste, which starts the X server.
+#include "paste_driver.h"
 #include "test_support.h"
 #include "window/field/paste_guard.h"
 #include "window/notebook_app.h"
@@ -10,23 +11,19 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QMenu>
 #include <QProcess>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextEdit>
 
+using namespace paste_driver;
 using test::ModalAnswerer;
 
 namespace {
 
 constexpr long long megabyte = 1024 * 1024;
-
-// What the user finds after the paste.
-enum class Outcome { pasted, too_large, too_long, told };
 
 } // namespace
 
@@ -47,12 +44,8 @@ private slots:
     void a_drop_from_another_program();
 
 private:
-    QWidget *field_named(const QString &name) const;
-    QString text_of(QWidget *field) const;
     // Starts the other program with arguments; false unless it said it is ready.
     bool offer(const QStringList &arguments);
-    void paste(QWidget *field, const QString &way);
-    void check(QWidget *field, Outcome outcome, const QString &text, const ModalAnswerer &dialogs);
 
     QString owner_path;
     QProcess owner;
@@ -77,20 +70,6 @@ void TestX11Paste::cleanup()
     close_window();
 }
 
-QWidget *TestX11Paste::field_named(const QString &name) const
-{
-    if (name == "note")
-        return test::note_input_of(*window);
-    return test::search_input_of(*window);
-}
-
-QString TestX11Paste::text_of(QWidget *field) const
-{
-    if (auto *edit = qobject_cast<QTextEdit *>(field))
-        return edit->toPlainText();
-    return static_cast<QLineEdit *>(field)->text();
-}
-
 bool TestX11Paste::offer(const QStringList &arguments)
 {
     owner.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -102,61 +81,6 @@ bool TestX11Paste::offer(const QStringList &arguments)
         if (!owner.waitForReadyRead(30000))
             return false;
     return owner.readLine().trimmed() == "ready";
-}
-
-void TestX11Paste::paste(QWidget *field, const QString &way)
-{
-    QWidget *target = field;
-    if (auto *edit = qobject_cast<QTextEdit *>(field))
-        target = edit->viewport();
-    if (way == "Ctrl+V") {
-        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
-    } else if (way == "Shift+Insert") {
-        QTest::keyClick(field, Qt::Key_Insert, Qt::ShiftModifier);
-    } else if (way == "middle button") {
-        QTest::mouseClick(target, Qt::MiddleButton, Qt::NoModifier, target->rect().center());
-    } else if (way == "menu") {
-        const QPoint at = target->rect().center();
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
-        QApplication::sendEvent(target, &event);
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        QVERIFY(menu);
-        QAction *paste = nullptr;
-        for (QAction *action : menu->actions())
-            if (action->text().startsWith("&Paste"))
-                paste = action;
-        QVERIFY(paste);
-        QVERIFY(paste->isEnabled());
-        menu->close();
-        paste->trigger();
-    }
-}
-
-void TestX11Paste::check(QWidget *field, Outcome outcome, const QString &text,
-                         const ModalAnswerer &dialogs)
-{
-    const auto *status = window->statusBar()->findChild<StatusLine *>();
-    QVERIFY(status);
-    switch (outcome) {
-    case Outcome::pasted:
-        QVERIFY(dialogs.seen.empty());
-        QCOMPARE(text_of(field), "typed" + text);
-        break;
-    case Outcome::too_large:
-    case Outcome::too_long:
-        QCOMPARE(dialogs.seen.size(), std::size_t(1));
-        QCOMPARE(dialogs.seen[0].title, QString("Ошибка"));
-        QCOMPARE(dialogs.seen[0].text, outcome == Outcome::too_large
-                                           ? paste_guard::too_large_text()
-                                           : paste_guard::too_long_for_field_text(32767));
-        QCOMPARE(text_of(field), QString("typed"));
-        break;
-    case Outcome::told:
-        QVERIFY(dialogs.seen.empty());
-        QCOMPARE(status->message(), paste_guard::unanswered_text());
-        QCOMPARE(text_of(field), QString("typed"));
-        break;
-    }
 }
 
 void TestX11Paste::a_paste_from_another_program_data()
@@ -182,6 +106,9 @@ void TestX11Paste::a_paste_from_another_program_data()
         {"a note, INCR", {"incr", "--text", note}, Outcome::pasted},
         {"1 MB", {"exact", QString::number(megabyte)}, Outcome::too_large},
         {"300 MB, INCR", {"incr", QString::number(300 * megabyte)}, Outcome::too_large},
+        {"1 GB, INCR", {"incr", QString::number(1024 * megabyte)}, Outcome::too_large},
+        {"1.9 GB, INCR", {"incr", QString::number(1946 * megabyte)}, Outcome::too_large},
+        {"2.1 GB, INCR", {"incr", QString::number(2150 * megabyte)}, Outcome::too_large},
         {"4 GB, INCR", {"incr", "4294967295"}, Outcome::too_large},
         {"1 MB, INCR announcing 1 KB",
          {"incr", QString::number(megabyte), "1024"},
@@ -214,7 +141,7 @@ void TestX11Paste::a_paste_from_another_program()
     QFETCH(QStringList, offered);
     QFETCH(Outcome, outcome);
     QFETCH(QString, text);
-    QWidget *target = field_named(field);
+    QWidget *target = field_named(*window, field);
     target->setFocus(Qt::OtherFocusReason);
     QTest::keyClicks(target, "typed");
     QVERIFY(offer(offered));
@@ -227,7 +154,7 @@ void TestX11Paste::a_paste_from_another_program()
     paste(target, way);
     qInfo("the window was held %lld ms", held.elapsed());
     QVERIFY(dialogs.all_answered());
-    check(target, outcome, text, dialogs);
+    check(*window, target, outcome, text, dialogs);
 }
 
 void TestX11Paste::a_drop_from_another_program_data()
@@ -254,7 +181,7 @@ void TestX11Paste::a_drop_from_another_program()
     QFETCH(QStringList, offered);
     QFETCH(Outcome, outcome);
     QFETCH(QString, text);
-    QWidget *target = field_named(field);
+    QWidget *target = field_named(*window, field);
     target->setFocus(Qt::OtherFocusReason);
     QTest::keyClicks(target, "typed");
     // Dropped at the end of what was typed.
@@ -290,7 +217,7 @@ void TestX11Paste::a_drop_from_another_program()
         QTRY_COMPARE_WITH_TIMEOUT(status->message(), paste_guard::unanswered_text(), 30000);
         break;
     }
-    check(target, outcome, text, dialogs);
+    check(*window, target, outcome, text, dialogs);
 }
 
 QTEST_MAIN(TestX11Paste)
