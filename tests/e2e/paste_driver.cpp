@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QStatusBar>
@@ -66,6 +67,8 @@ void check(const NotebookApp &window, QWidget *field, Outcome outcome, const QSt
 {
     const auto *status = window.statusBar()->findChild<StatusLine *>();
     QVERIFY(status);
+    // A wait for the other program showed the wait cursor; it is gone again.
+    QVERIFY(!QGuiApplication::overrideCursor());
     switch (outcome) {
     case Outcome::pasted:
         QVERIFY(dialogs.seen.empty());
