@@ -3,6 +3,7 @@
 // Real key events on the window's search field; the advice itself is held to its promises in
 // tst_advice.
 #include "notebook/spoken_text.h"
+#include "search/keyboard_layouts.h"
 #include "test_support.h"
 #include "window/list/note_list.h"
 #include "window/notebook_app.h"
@@ -46,6 +47,8 @@ private slots:
     void status_bar_names_the_other_spelling();
     void a_typo_beats_a_beginning_of_strangers_data();
     void a_typo_beats_a_beginning_of_strangers();
+    void reads_the_users_layouts_data();
+    void reads_the_users_layouts();
 
 private:
     QTableWidget *table() const { return test::table_of(*window); }
@@ -583,6 +586,80 @@ void TestSuggestions::a_typo_beats_a_beginning_of_strangers()
     QCOMPARE(table()->rowCount(), 0);
     const QString said = list()->empty_text();
     QVERIFY2(said.contains("Enter — искать " + offered + " ("), qPrintable(said));
+}
+
+void TestSuggestions::reads_the_users_layouts_data()
+{
+    QTest::addColumn<QString>("layouts");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("says");
+    QTest::addColumn<QString>("applied");
+    // With nothing said by the desktop: the Latin, Russian, Ukrainian, Belarusian and Kazakh
+    // layouts.
+    const QString usual;
+    QTest::newRow("English on the Ukrainian keys")
+        << usual << "іфште"
+        << "Похоже, набрано в украинской раскладке: «іфште» — «saint».\nEnter — искать saint (1)"
+        << "saint";
+    QTest::newRow("English on the Belarusian keys")
+        << usual << "цштвўц"
+        << "Похоже, набрано в белорусской раскладке: «цштвўц» — «window».\n"
+           "Enter — искать window (1)"
+        << "window";
+    QTest::newRow("Russian on the Ukrainian keys: і for ы")
+        << usual << "подмандатній"
+        << "Похоже, набрано в украинской раскладке: «подмандатній» — «подмандатный».\n"
+           "Enter — искать подмандатный (1)"
+        << "подмандатный";
+    QTest::newRow("Russian on the Ukrainian keys: є for э, ї for ъ")
+        << usual << "єтаж подїезда"
+        << "Похоже, набрано в украинской раскладке: «єтаж» — «этаж» и ещё 1.\n"
+           "Enter — искать этаж подъезда (1)"
+        << "этаж подъезда";
+    QTest::newRow("Russian on the Belarusian keys: і for и, ў for щ")
+        << usual << "пріглушаюўій"
+        << "Похоже, набрано в белорусской раскладке: «пріглушаюўій» — «приглушающий».\n"
+           "Enter — искать приглушающий (1)"
+        << "приглушающий";
+    QTest::newRow("the US keys as before")
+        << usual << "ghjtrn"
+        << "Похоже, набрано в английской раскладке: «ghjtrn» — «проект».\n"
+           "Enter — искать проект (1)"
+        << "проект";
+    // The desktop names a German keyboard beside the Russian one: QWERTZ swaps y and z.
+    QTest::newRow("German keys for Russian")
+        << "de,ru"
+        << "ztn"
+        << "Похоже, набрано в немецкой раскладке: «ztn» — «нет».\nEnter — искать нет (1)"
+        << "нет";
+    QTest::newRow("German keys, y for я")
+        << "de,ru"
+        << "vynm"
+        << "Похоже, набрано в немецкой раскладке: «vynm» — «мять».\nEnter — искать мять (1)"
+        << "мять";
+}
+
+void TestSuggestions::reads_the_users_layouts()
+{
+    QFETCH(QString, layouts);
+    QFETCH(QString, typed);
+    QFETCH(QString, says);
+    QFETCH(QString, applied);
+    QVector<keyboard_layouts::Layout> named;
+    for (const QString &name : layouts.split(',', Qt::SkipEmptyParts))
+        named.push_back({name, QString()});
+    keyboard_layouts::set_layouts(named);
+    if (!keyboard_layouts::available())
+        QSKIP("the system's keyboard definitions (xkb-data) are not installed");
+    open_notebook_of({"saint louis", "window frame", "подмандатный округ", "этаж подъезда",
+                      "приглушающий свет", "проект", "нет времени", "мять тесто"});
+    search_for(typed);
+    QCOMPARE(table()->rowCount(), 0);
+    QCOMPARE(list()->empty_text(), hint(typed, says));
+    QTest::keyClick(search(), Qt::Key_Return);
+    QCOMPARE(search()->text(), applied);
+    QCOMPARE(table()->rowCount(), 1);
+    keyboard_layouts::set_layouts({});
 }
 
 QTEST_MAIN(TestSuggestions)

@@ -13,6 +13,8 @@ class TestWordReadings : public QObject
 private slots:
     void the_other_layouts_keys_data();
     void the_other_layouts_keys();
+    void the_users_layouts_keys_data();
+    void the_users_layouts_keys();
     void latin_letters_data();
     void latin_letters();
     void letters_no_scheme_tells_apart_data();
@@ -58,6 +60,90 @@ void TestWordReadings::the_other_layouts_keys()
     if (!keyboard_layouts::available())
         QSKIP("the system's keyboard definitions (xkb-data) are not installed");
     QCOMPARE(keyboard_layouts::retyped(typed), read);
+}
+
+void TestWordReadings::the_users_layouts_keys_data()
+{
+    QTest::addColumn<QString>("layouts");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("read");
+    QTest::addColumn<QString>("typed_in");
+    QTest::addColumn<QString>("read_in");
+    const QString usual = "us,ru,ua,by,kz";
+    // English typed with the Ukrainian or the Belarusian layout on.
+    QTest::newRow("English on the Ukrainian keys") << usual << "іфште"
+                                                   << "saint"
+                                                   << "ua"
+                                                   << "us";
+    QTest::newRow("English on the Belarusian keys") << usual << "цштвўц"
+                                                    << "window"
+                                                    << "by"
+                                                    << "us";
+    // Russian typed with a neighbouring Cyrillic layout on: і for ы or и, є for э, ї for ъ,
+    // ў for щ.
+    QTest::newRow("Ukrainian і for ы") << usual << "подмандатній"
+                                       << "подмандатный"
+                                       << "ua"
+                                       << "ru";
+    QTest::newRow("Ukrainian є for э") << usual << "єтаж"
+                                       << "этаж"
+                                       << "ua"
+                                       << "ru";
+    QTest::newRow("Ukrainian ї for ъ") << usual << "подїезд"
+                                       << "подъезд"
+                                       << "ua"
+                                       << "ru";
+    QTest::newRow("Belarusian і for и, ў for щ") << usual << "пріглушаюўій"
+                                                 << "приглушающий"
+                                                 << "by"
+                                                 << "ru";
+    // The Latin keys of a layout the desktop names: QWERTZ swaps y and z.
+    QTest::newRow("German keys for Russian") << "de,ru"
+                                             << "ztn"
+                                             << "нет"
+                                             << "de"
+                                             << "ru";
+    QTest::newRow("German keys, y and z swapped") << "de,ru"
+                                                  << "vynm"
+                                                  << "мять"
+                                                  << "de"
+                                                  << "ru";
+    QTest::newRow("the German keys are named where they type the same") << "de,ru"
+                                                                        << "ghjtrn"
+                                                                        << "проект"
+                                                                        << "de"
+                                                                        << "ru";
+    QTest::newRow("the US layout stays beside the desktop's") << "ua,ru"
+                                                              << "ghjtrn"
+                                                              << "проект"
+                                                              << "us"
+                                                              << "ua";
+}
+
+void TestWordReadings::the_users_layouts_keys()
+{
+    QFETCH(QString, layouts);
+    QFETCH(QString, typed);
+    QFETCH(QString, read);
+    QFETCH(QString, typed_in);
+    QFETCH(QString, read_in);
+    QVector<keyboard_layouts::Layout> named;
+    for (const QString &name : layouts.split(','))
+        named.push_back({name, QString()});
+    keyboard_layouts::set_layouts(named);
+    if (!keyboard_layouts::available())
+        QSKIP("the system's keyboard definitions (xkb-data) are not installed");
+    const QVector<keyboard_layouts::Retyping> readings = keyboard_layouts::retypings(typed);
+    const auto found =
+        std::find_if(readings.cbegin(), readings.cend(),
+                     [&](const keyboard_layouts::Retyping &r) { return r.text == read; });
+    QStringList seen;
+    for (const keyboard_layouts::Retyping &reading : readings)
+        seen << reading.typed_in.name + ">" + reading.read_in.name + ":" + reading.text;
+    QVERIFY2(found != readings.cend(), qPrintable(seen.join(' ')));
+    QCOMPARE(found->typed_in.name, typed_in);
+    QCOMPARE(found->read_in.name, read_in);
+    keyboard_layouts::set_layouts({});
 }
 
 void TestWordReadings::latin_letters_data()

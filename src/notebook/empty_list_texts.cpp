@@ -4,6 +4,8 @@
 #include "count_texts.h"
 #include "note_text.h"
 
+#include <QHash>
+
 namespace empty_list_texts {
 
 namespace {
@@ -86,16 +88,66 @@ QString suggestion_line(const suggestions::Advice &advice)
                            count_texts::number(advice.suggestion_notes));
 }
 
+// The keyboard layout named by xkeyboard-config's name, as «в … раскладке» says it.
+QString layout_named(const QString &layout, suggestions::Retyped::Kind kind)
+{
+    static const QHash<QString, QString> names = {
+        {QStringLiteral("us"), QStringLiteral("английской")},
+        {QStringLiteral("gb"), QStringLiteral("английской")},
+        {QStringLiteral("ru"), QStringLiteral("русской")},
+        {QStringLiteral("ua"), QStringLiteral("украинской")},
+        {QStringLiteral("by"), QStringLiteral("белорусской")},
+        {QStringLiteral("kz"), QStringLiteral("казахской")},
+        {QStringLiteral("de"), QStringLiteral("немецкой")},
+        {QStringLiteral("at"), QStringLiteral("немецкой")},
+        {QStringLiteral("ch"), QStringLiteral("швейцарской")},
+        {QStringLiteral("fr"), QStringLiteral("французской")},
+        {QStringLiteral("be"), QStringLiteral("бельгийской")},
+        {QStringLiteral("es"), QStringLiteral("испанской")},
+        {QStringLiteral("it"), QStringLiteral("итальянской")},
+        {QStringLiteral("pl"), QStringLiteral("польской")},
+        {QStringLiteral("cz"), QStringLiteral("чешской")},
+        {QStringLiteral("sk"), QStringLiteral("словацкой")},
+        {QStringLiteral("bg"), QStringLiteral("болгарской")},
+        {QStringLiteral("rs"), QStringLiteral("сербской")},
+        {QStringLiteral("mk"), QStringLiteral("македонской")},
+        {QStringLiteral("lt"), QStringLiteral("литовской")},
+        {QStringLiteral("lv"), QStringLiteral("латышской")},
+        {QStringLiteral("ee"), QStringLiteral("эстонской")},
+        {QStringLiteral("fi"), QStringLiteral("финской")},
+        {QStringLiteral("se"), QStringLiteral("шведской")},
+        {QStringLiteral("no"), QStringLiteral("норвежской")},
+        {QStringLiteral("dk"), QStringLiteral("датской")},
+        {QStringLiteral("tr"), QStringLiteral("турецкой")},
+        {QStringLiteral("am"), QStringLiteral("армянской")},
+        {QStringLiteral("ge"), QStringLiteral("грузинской")},
+        {QStringLiteral("az"), QStringLiteral("азербайджанской")},
+        {QStringLiteral("uz"), QStringLiteral("узбекской")},
+        {QStringLiteral("kg"), QStringLiteral("киргизской")},
+        {QStringLiteral("tj"), QStringLiteral("таджикской")},
+        {QStringLiteral("mn"), QStringLiteral("монгольской")},
+    };
+    if (layout.isEmpty())
+        return QStringLiteral("в %1 раскладке")
+            .arg(kind == suggestions::Retyped::Kind::latin_keys
+                     ? names.value(QStringLiteral("us"))
+                     : names.value(QStringLiteral("ru")));
+    const auto name = names.constFind(layout);
+    if (name == names.cend())
+        return QStringLiteral("в раскладке «%1»").arg(layout);
+    return QStringLiteral("в %1 раскладке").arg(*name);
+}
+
 // «Похоже, набрано в английской раскладке: «ghjtrn» — «проект»»: the first word read otherwise
-// than typed, and how many more were.
+// than typed, and how many more were; the layout named as the desktop's whose keys typed it.
 QString retyped_line(const QVector<suggestions::Retyped> &words)
 {
     const suggestions::Retyped &first = words.front();
     using Kind = suggestions::Retyped::Kind;
     const QString how =
-        first.kind == Kind::latin_letters ? QStringLiteral("Похоже, написано латиницей")
-        : first.kind == Kind::latin_keys ? QStringLiteral("Похоже, набрано в английской раскладке")
-                                         : QStringLiteral("Похоже, набрано в русской раскладке");
+        first.kind == Kind::latin_letters
+            ? QStringLiteral("Похоже, написано латиницей")
+            : QStringLiteral("Похоже, набрано ") + layout_named(first.layout, first.kind);
     return QStringLiteral("%1: %2 — %3%4.")
         .arg(how, quoted(first.typed), quoted(first.read), count_texts::and_more(words.size() - 1));
 }

@@ -11,66 +11,127 @@ namespace keyboard_layouts {
 
 namespace {
 
-// What each character typed in one layout is on the same key, and shift level, of the other.
+// A key and its shift level, as one number.
+using Key = int;
+
+// What each key of one layout types, and which key types each character.
 struct Keys
 {
-    QHash<QChar, QChar> latin_to_cyrillic; // typed in the US layout
-    QHash<QChar, QChar> cyrillic_to_latin; // typed in the Russian layout
-    QHash<QChar, xkb_keycode_t> key_of;    // the key of a small letter, in either layout
+    Layout layout;
+    QHash<QChar, Key> key_of; // the first key (and level) that gives a character
+    QHash<Key, QChar> typed;
+    bool latin = false; // its letters are Latin ones
 };
 
-QChar character(xkb_keymap *keymap, xkb_keycode_t key, xkb_layout_index_t layout,
-                xkb_level_index_t level)
+QChar character(xkb_keymap *keymap, xkb_keycode_t key, xkb_level_index_t level)
 {
     const xkb_keysym_t *symbols = nullptr;
-    if (xkb_keymap_key_get_syms_by_level(keymap, key, layout, level, &symbols) != 1)
+    if (xkb_keymap_key_get_syms_by_level(keymap, key, 0, level, &symbols) != 1)
         return QChar();
     const char32_t code = xkb_keysym_to_utf32(symbols[0]);
     // The keys of letters and punctuation: all in the Basic Multilingual Plane.
     return code > 0x20 && code < 0xd800 ? QChar(char16_t(code)) : QChar();
 }
 
-Keys read_keys()
+// The layout's keys as the system defines them; no keys when it defines no such layout.
+Keys read_keys(xkb_context *context, const Layout &layout)
 {
     Keys keys;
-    // The definitions as installed, not the user's own settings: the layouts are named here.
-    xkb_context *context = xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
-    if (!context)
-        return keys;
-    const xkb_rule_names names{"evdev", "pc105", "us,ru", ",", nullptr};
+    keys.layout = layout;
+    const QByteArray name = layout.name.toLatin1();
+    const QByteArray variant = layout.variant.toLatin1();
+    const xkb_rule_names names{"evdev", "pc105", name.constData(), variant.constData(), nullptr};
     xkb_keymap *keymap = xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
-    if (keymap && xkb_keymap_num_layouts(keymap) == 2) {
-        for (xkb_keycode_t key = xkb_keymap_min_keycode(keymap);
-             key <= xkb_keymap_max_keycode(keymap); ++key) {
-            for (xkb_level_index_t level = 0; level < 2; ++level) {
-                const QChar latin = character(keymap, key, 0, level);
-                const QChar cyrillic = character(keymap, key, 1, level);
-                if (level == 0) {
-                    for (const QChar c : {latin, cyrillic}) {
-                        if (!c.isNull() && !keys.key_of.contains(c))
-                            keys.key_of.insert(c, key);
-                    }
-                }
-                if (latin.isNull() || cyrillic.isNull() || latin == cyrillic)
-                    continue;
-                // The first key that gives a character is its key (a key pad's comma, say,
-                // comes after the main block's).
-                if (!keys.latin_to_cyrillic.contains(latin))
-                    keys.latin_to_cyrillic.insert(latin, cyrillic);
-                if (!keys.cyrillic_to_latin.contains(cyrillic))
-                    keys.cyrillic_to_latin.insert(cyrillic, latin);
-            }
+    if (!keymap)
+        return keys;
+    int latin_letters = 0;
+    for (xkb_keycode_t key = xkb_keymap_min_keycode(keymap); key <= xkb_keymap_max_keycode(keymap);
+         ++key) {
+        for (xkb_level_index_t level = 0; level < 2; ++level) {
+            const QChar c = character(keymap, key, level);
+            if (c.isNull())
+                continue;
+            const Key at = Key(key) * 2 + Key(level);
+            keys.typed.insert(at, c);
+            // The first key that gives a character is its key (a key pad's comma, say, comes
+            // after the main block's).
+            if (!keys.key_of.contains(c))
+                keys.key_of.insert(c, at);
+            if (level == 0 && c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+                ++latin_letters;
         }
     }
+    keys.latin = latin_letters >= 20;
     xkb_keymap_unref(keymap);
-    xkb_context_unref(context);
     return keys;
 }
 
-const Keys &keys()
+struct State
 {
-    static const Keys read = read_keys();
-    return read;
+    QVector<Layout> wanted = default_layouts();
+    bool read = false;
+    QVector<Keys> layouts; // the user's, as defined
+    Keys us;
+    Keys ru;
+};
+
+State &state()
+{
+    static State state;
+    return state;
+}
+
+const State &read_state()
+{
+    State &s = state();
+    if (s.read)
+        return s;
+    s.read = true;
+    s.layouts.clear();
+    // The definitions as installed, not the user's own settings: the layouts are named here.
+    xkb_context *context = xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
+    if (!context)
+        return s;
+    // Unknown layouts only say so on the log; nothing of them is used.
+    xkb_context_set_log_level(context, XKB_LOG_LEVEL_CRITICAL);
+    QVector<Layout> wanted = s.wanted;
+    for (const char *always : {"us", "ru"}) {
+        if (std::none_of(wanted.cbegin(), wanted.cend(), [&](const Layout &l) {
+                return l.name == QLatin1String(always) && l.variant.isEmpty();
+            }))
+            wanted.push_back(Layout{QString::fromLatin1(always), QString()});
+    }
+    for (const Layout &layout : wanted) {
+        if (std::any_of(s.layouts.cbegin(), s.layouts.cend(),
+                        [&](const Keys &k) { return k.layout == layout; }))
+            continue;
+        Keys keys = read_keys(context, layout);
+        if (keys.typed.isEmpty())
+            continue;
+        if (layout.name == QLatin1String("us") && layout.variant.isEmpty())
+            s.us = keys;
+        if (layout.name == QLatin1String("ru") && layout.variant.isEmpty())
+            s.ru = keys;
+        s.layouts.push_back(std::move(keys));
+    }
+    xkb_context_unref(context);
+    return s;
+}
+
+// word's keys in from, read in to; empty when from has no key for one of word's letters.
+QString retyped_between(const QString &word, const Keys &from, const Keys &to)
+{
+    QString other = word;
+    for (QChar &c : other) {
+        const auto key = from.key_of.constFind(c);
+        if (key == from.key_of.cend()) {
+            if (c.isLetter())
+                return QString();
+            continue;
+        }
+        c = to.typed.value(*key, c);
+    }
+    return other;
 }
 
 bool is_cyrillic(QChar c)
@@ -105,14 +166,44 @@ Place place_of(xkb_keycode_t key)
 
 } // namespace
 
+QVector<Layout> default_layouts()
+{
+    return {{QStringLiteral("us"), QString()},
+            {QStringLiteral("ru"), QString()},
+            {QStringLiteral("ua"), QString()},
+            {QStringLiteral("by"), QString()},
+            {QStringLiteral("kz"), QString()}};
+}
+
+void set_layouts(const QVector<Layout> &layouts)
+{
+    State &s = state();
+    s.wanted = layouts.isEmpty() ? default_layouts() : layouts;
+    s.read = false;
+}
+
+QVector<Layout> layouts()
+{
+    QVector<Layout> read;
+    for (const Keys &keys : read_state().layouts)
+        read.push_back(keys.layout);
+    return read;
+}
+
 bool neighbouring(QChar a, QChar b)
 {
-    const auto ka = keys().key_of.constFind(a);
-    const auto kb = keys().key_of.constFind(b);
-    if (ka == keys().key_of.cend() || kb == keys().key_of.cend())
+    const State &s = read_state();
+    const auto key_of = [&](QChar c) {
+        if (const auto found = s.us.key_of.constFind(c); found != s.us.key_of.cend())
+            return *found;
+        return s.ru.key_of.value(c, -1);
+    };
+    const Key ka = key_of(a);
+    const Key kb = key_of(b);
+    if (ka < 0 || kb < 0 || ka % 2 != 0 || kb % 2 != 0)
         return false;
-    const Place pa = place_of(*ka);
-    const Place pb = place_of(*kb);
+    const Place pa = place_of(xkb_keycode_t(ka / 2));
+    const Place pb = place_of(xkb_keycode_t(kb / 2));
     if (pa.row < 0 || pb.row < 0)
         return false;
     if (pa.row == pb.row)
@@ -126,7 +217,28 @@ bool neighbouring(QChar a, QChar b)
 
 bool available()
 {
-    return !keys().latin_to_cyrillic.isEmpty();
+    const State &s = read_state();
+    return !s.us.typed.isEmpty() && !s.ru.typed.isEmpty();
+}
+
+QVector<Retyping> retypings(const QString &word)
+{
+    QVector<Retyping> readings;
+    const State &s = read_state();
+    for (const Keys &from : s.layouts) {
+        for (const Keys &to : s.layouts) {
+            if (&from == &to)
+                continue;
+            const QString other = retyped_between(word, from, to);
+            if (other.isEmpty())
+                break;
+            if (other == word || std::any_of(readings.cbegin(), readings.cend(),
+                                             [&](const Retyping &r) { return r.text == other; }))
+                continue;
+            readings.push_back(Retyping{other, from.layout, to.layout});
+        }
+    }
+    return readings;
 }
 
 QString retyped(const QString &word)
@@ -135,13 +247,17 @@ QString retyped(const QString &word)
     // characters (`[`, `;`, `.`: letters of the other layout) follow it.
     const QChar *first = std::find_if(word.cbegin(), word.cend(),
                                       [](QChar c) { return is_latin(c) || is_cyrillic(c); });
-    if (first == word.cend())
+    if (first == word.cend() || !available())
         return word;
-    const QHash<QChar, QChar> &map =
-        is_latin(*first) ? keys().latin_to_cyrillic : keys().cyrillic_to_latin;
+    const State &s = read_state();
+    const Keys &from = is_latin(*first) ? s.us : s.ru;
+    const Keys &to = is_latin(*first) ? s.ru : s.us;
     QString other = word;
-    for (QChar &c : other)
-        c = map.value(c, c);
+    for (QChar &c : other) {
+        const auto key = from.key_of.constFind(c);
+        if (key != from.key_of.cend())
+            c = to.typed.value(*key, c);
+    }
     return other;
 }
 

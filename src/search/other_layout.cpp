@@ -132,14 +132,17 @@ Advice read_in_other_layout(const QString &text, Vocabulary &vocabulary)
         QStringList candidates{word};
         if (word.size() > 1 && (word.endsWith(QLatin1Char('.')) || word.endsWith(QLatin1Char(','))))
             candidates << word.chopped(1);
+        // Each of the user's layouts the word's keys read in, in the desktop's order.
         for (const QString &typed : candidates) {
-            const QString other = keyboard_layouts::retyped(typed);
-            if (other == typed || !in_notebook(other, vocabulary))
-                continue;
-            const bool latin = std::any_of(typed.cbegin(), typed.cend(),
-                                           [](QChar c) { return is_letter_of(c, true); });
-            return Retyped{word, other,
-                           latin ? Retyped::Kind::latin_keys : Retyped::Kind::cyrillic_keys};
+            for (const keyboard_layouts::Retyping &other : keyboard_layouts::retypings(typed)) {
+                if (!in_notebook(other.text, vocabulary))
+                    continue;
+                const bool latin = std::any_of(typed.cbegin(), typed.cend(),
+                                               [](QChar c) { return is_letter_of(c, true); });
+                return Retyped{word, other.text,
+                               latin ? Retyped::Kind::latin_keys : Retyped::Kind::cyrillic_keys,
+                               other.typed_in.name};
+            }
         }
         return std::nullopt;
     });
@@ -150,7 +153,7 @@ Advice read_as_transliterated(const QString &text, Vocabulary &vocabulary)
     if (!transliteration::available())
         return {};
     return read_word_by_word(text, vocabulary, [&](const QString &word) -> std::optional<Retyped> {
-        Retyped best{word, QString(), Retyped::Kind::latin_letters};
+        Retyped best{word, QString(), Retyped::Kind::latin_letters, QString()};
         std::int64_t most = 0;
         for (const QString &reading :
              transliteration::cyrillic_readings(word.toLower(), most_readings)) {

@@ -52,13 +52,16 @@ struct Respelling
 struct Retyped
 {
     enum class Kind {
-        latin_keys,    // the US layout's keys, meant for the Russian layout
-        cyrillic_keys, // the Russian layout's keys, meant for the US layout
+        latin_keys,    // a Latin layout's keys (US, German), meant for another layout
+        cyrillic_keys, // a Cyrillic layout's keys (Russian, Ukrainian), meant for another
         latin_letters, // a Russian word written in Latin letters
     };
     QString typed;
     QString read;
     Kind kind = Kind::latin_keys;
+    // The keyboard layout whose keys typed it, as xkeyboard-config names it ("us", "ru", "ua",
+    // "de"); empty for Latin letters.
+    QString layout;
 };
 
 // Everything the empty list says about a search that found nothing.

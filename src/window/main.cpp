@@ -1,5 +1,6 @@
 // The entry point of notes: the application object, the one window, the event loop.
 #include "allocator.h"
+#include "desktop_layouts.h"
 #include "desktop_scale.h"
 #include "notebook/failure_texts.h"
 #include "notebook_app.h"
@@ -58,6 +59,8 @@ int main(int argc, char *argv[])
     // The style chosen so far (the desktop's, or one named with -style), with focus made plain.
     QApplication::setStyle(new FocusStyle(QApplication::style()->objectName()));
     QApplication::setApplicationName(QStringLiteral("notes"));
+    // A search typed with another of the user's layouts is read in the others.
+    keyboard_layouts::set_layouts(desktop_layouts::read());
     QApplication::setDesktopFileName(QStringLiteral("org.notes.notebook"));
 
     std::unique_ptr<NotebookApp> window;
