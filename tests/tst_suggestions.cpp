@@ -621,6 +621,15 @@ void TestSuggestions::reads_the_users_layouts_data()
         << "Похоже, набрано в белорусской раскладке: «пріглушаюўій» — «приглушающий».\n"
            "Enter — искать приглушающий (1)"
         << "приглушающий";
+    QTest::newRow("a Ukrainian letter in a word typed on the Russian keys")
+        << usual << "вырівающий"
+        << "В заметках есть: вырывающий (1). Enter — искать вырывающий (1)"
+        << "вырывающий";
+    QTest::newRow("the Belarusian apostrophe for ъ")
+        << usual << "под'езда"
+        << "Похоже, набрано в белорусской раскладке: «под'езда» — «подъезда».\n"
+           "Enter — искать подъезда (1)"
+        << "подъезда";
     QTest::newRow("the US keys as before")
         << usual << "ghjtrn"
         << "Похоже, набрано в английской раскладке: «ghjtrn» — «проект».\n"
@@ -652,7 +661,8 @@ void TestSuggestions::reads_the_users_layouts()
     if (!keyboard_layouts::available())
         QSKIP("the system's keyboard definitions (xkb-data) are not installed");
     open_notebook_of({"saint louis", "window frame", "подмандатный округ", "этаж подъезда",
-                      "приглушающий свет", "проект", "нет времени", "мять тесто"});
+                      "приглушающий свет", "проект", "нет времени", "мять тесто",
+                      "вырывающий с корнем"});
     search_for(typed);
     QCOMPARE(table()->rowCount(), 0);
     QCOMPARE(list()->empty_text(), hint(typed, says));

@@ -140,6 +140,18 @@ bool confusable(uint a, uint b)
     });
 }
 
+// The letters the Ukrainian, Belarusian and Kazakh layouts put on a Russian letter's key, each
+// beside that letter: typed with that layout switched on for a letter or two.
+bool on_the_same_key(uint a, uint b)
+{
+    static const std::pair<char16_t, char16_t> pairs[] = {
+        {u'і', u'ы'}, {u'і', u'и'}, {u'є', u'э'}, {u'ї', u'ъ'}, {u'ў', u'щ'},
+    };
+    return std::any_of(std::cbegin(pairs), std::cend(pairs), [&](const auto &pair) {
+        return (a == pair.first && b == pair.second) || (a == pair.second && b == pair.first);
+    });
+}
+
 bool neighbouring_keys(uint a, uint b)
 {
     return a < 0x10000 && b < 0x10000 &&
@@ -185,6 +197,7 @@ double weighted_edits(const QString &a, const QString &b, double bound)
     // A slip of spelling costs half an edit; a key's neighbour, hit in haste, a little more,
     // so that two of them are not likelier than one plain edit; neighbours swapped a little
     // less than a plain edit.
+    constexpr double same_key = 0.3;
     constexpr double slip = 0.5;
     constexpr double neighbour = 0.7;
     constexpr double swap = 0.8;
@@ -193,6 +206,7 @@ double weighted_edits(const QString &a, const QString &b, double bound)
         [](const QVector<uint> &word, int i) { return gap_cost(word, i, slip, neighbour); },
         [](uint p, uint q) {
             return p == q                    ? 0.0
+                   : on_the_same_key(p, q)   ? same_key
                    : confusable(p, q)        ? slip
                    : neighbouring_keys(p, q) ? neighbour
                                              : 1.0;

@@ -27,7 +27,9 @@ int edits_between(const QString &a, const QString &b, int bound);
 // each letter put in, left out, replaced or swapped with its neighbour, half of that for the
 // slips a Russian writer makes (а for о and е for и in unstressed syllables, е, э and ё, и and
 // ы, ь and ъ, a doubled letter put in or left out, -тся for -ться) and for a key's neighbour on
-// the keyboard. More than bound (which it may not count exactly past) when that is larger.
+// the keyboard, and less still for the letter a neighbouring Cyrillic layout has on a Russian
+// letter's key (і for ы or и, є for э, ї for ъ, ў for щ). More than bound (which it may not
+// count exactly past) when that is larger.
 double weighted_edits(const QString &a, const QString &b, double bound);
 
 } // namespace word_forms
