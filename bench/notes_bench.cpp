@@ -312,6 +312,9 @@ open_with_mistakes(benchmark::State &state, int size,
     }
     const QString path = bench::real_words::cached_notebook(size);
     mistakes = bench::real_words::mistakes(size, 100);
+    // And real ones, where the development set is present: its held-back part.
+    for (bench::real_words::Mistake &real : bench::real_words::held_back_real_mistakes(size))
+        mistakes.push_back(std::move(real));
     return db::open_notebook(path);
 }
 
@@ -380,21 +383,35 @@ void corrector_share(benchmark::State &state, int size)
             ++plain_of;
         }
     }
+    // The generated mistakes, and apart from them the real ones, which no model of the program's
+    // made.
     int right = 0;
     int plain_right = 0;
     int all = 0;
+    int real_right = 0;
+    int real_plain_right = 0;
+    int real_all = 0;
     std::printf("\nThe word meant, offered (%d notes of real words):\n", size);
-    std::printf("  %-40s %8s %8s\n", "mistake", "notes", "plain");
+    std::printf("  %-40s %8s %8s %6s\n", "mistake", "notes", "plain", "of");
     for (const auto &[kind, counted] : ours) {
         const auto &[plain_counted, plain_of] = theirs[kind];
-        std::printf("  %-40s %7.0f%% %7.0f%%\n", kind.toUtf8().constData(),
-                    100.0 * counted.first / counted.second, 100.0 * plain_counted / plain_of);
-        right += counted.first;
-        plain_right += plain_counted;
-        all += counted.second;
+        std::printf("  %-40s %7.1f%% %7.1f%% %6d\n", kind.toUtf8().constData(),
+                    100.0 * counted.first / counted.second, 100.0 * plain_counted / plain_of,
+                    counted.second);
+        const bool real = kind.startsWith(QLatin1String("real:"));
+        (real ? real_right : right) += counted.first;
+        (real ? real_plain_right : plain_right) += plain_counted;
+        (real ? real_all : all) += counted.second;
     }
+    if (real_all > 0)
+        std::printf("  %-40s %7.1f%% %7.1f%% %6d\n", "real misspellings, held back",
+                    100.0 * real_right / real_all, 100.0 * real_plain_right / real_all, real_all);
     state.counters["notes_percent"] = 100.0 * right / std::max(all, 1);
     state.counters["plain_percent"] = 100.0 * plain_right / std::max(all, 1);
+    if (real_all > 0) {
+        state.counters["real_notes_percent"] = 100.0 * real_right / real_all;
+        state.counters["real_plain_percent"] = 100.0 * real_plain_right / real_all;
+    }
 }
 
 // Each mistake of the notebook of real words advised, beyond its search statement: the slowest

@@ -3,6 +3,7 @@
 
 #include "database/notebook_db.h"
 #include "search/keyboard_layouts.h"
+#include "search/word_forms.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,6 +29,50 @@ const QString english_list = QStringLiteral("/usr/share/dict/american-english");
 
 constexpr int russian_words = 40000;
 constexpr int english_words = 15000;
+
+// Real misspellings, a development set the project doesn't hold: read where present.
+const QString dev_set = QStringLiteral(NOTES_SHARED_DATA_DIR "/typos-dev.tsv");
+
+struct Pair
+{
+    QString right;
+    QString typed;
+};
+
+// FNV-1a over a word's UTF-8 bytes: which part of the set a pair is in, the same in any program.
+std::uint32_t fnv1a(const QString &word)
+{
+    std::uint32_t hash = 2166136261u;
+    for (const char byte : word.toUtf8()) {
+        hash ^= std::uint8_t(byte);
+        hash *= 16777619u;
+    }
+    return hash;
+}
+
+bool in_fitting_part(const QString &right)
+{
+    return fnv1a(right) % 10 < 7;
+}
+
+const std::vector<Pair> &dev_pairs()
+{
+    static const std::vector<Pair> pairs = [] {
+        std::vector<Pair> read;
+        QFile file(dev_set);
+        if (!file.open(QIODevice::ReadOnly))
+            return read;
+        QTextStream in(&file);
+        in.setCodec("UTF-8");
+        while (!in.atEnd()) {
+            const QStringList fields = in.readLine().split(QLatin1Char('\t'));
+            if (fields.size() >= 2 && !fields[0].isEmpty() && !fields[1].isEmpty())
+                read.push_back(Pair{fields[0].toLower(), fields[1].toLower()});
+        }
+        return read;
+    }();
+    return pairs;
+}
 
 bool is_cyrillic_word(const QString &word)
 {
@@ -75,6 +120,10 @@ QStringList vocabulary()
         std::shuffle(russian.begin(), russian.end(), random);
         std::shuffle(english.begin(), english.end(), random);
         QStringList all = russian.mid(0, russian_words) + english.mid(0, english_words);
+        // The right spellings of the real misspellings, among the others by their length.
+        for (const Pair &pair : dev_pairs())
+            all << pair.right;
+        all.removeDuplicates();
         std::vector<std::pair<double, QString>> keyed;
         std::uniform_real_distribution<double> jitter(0, 6);
         for (const QString &word : all)
@@ -129,7 +178,10 @@ QString cache_path(int count)
     const QString dir =
         QStandardPaths::writableLocation(QStandardPaths::TempLocation) + "/notes-bench-v2";
     QDir().mkpath(dir);
-    return QStringLiteral("%1/real-words-%2.db").arg(dir).arg(count);
+    return QStringLiteral("%1/real-words-%2%3.db")
+        .arg(dir)
+        .arg(dev_pairs().empty() ? QString() : QStringLiteral("dev-"))
+        .arg(count);
 }
 
 QHash<QString, int> counts_of(const QString &path)
@@ -300,6 +352,23 @@ std::vector<Mistake> mistakes(int count, int per_kind)
             made.push_back(Mistake{kind, typed, meant});
             ++made_here;
         }
+    }
+    return made;
+}
+
+std::vector<Mistake> held_back_real_mistakes(int count)
+{
+    const QHash<QString, int> notes_with = counts_of(cached_notebook(count));
+    std::vector<Mistake> made;
+    for (const Pair &pair : dev_pairs()) {
+        if (in_fitting_part(pair.right) || !notes_with.contains(pair.right) ||
+            notes_with.contains(pair.typed))
+            continue;
+        const int edits = word_forms::edits_between(pair.typed, pair.right, 3);
+        made.push_back(Mistake{edits == 1   ? QStringLiteral("real: 1 edit")
+                               : edits == 2 ? QStringLiteral("real: 2 edits")
+                                            : QStringLiteral("real: 3 edits or more"),
+                               pair.typed, pair.right});
     }
     return made;
 }
