@@ -42,6 +42,8 @@ private slots:
     void a_paste_from_another_program();
     void a_drop_from_another_program_data();
     void a_drop_from_another_program();
+    void the_programs_own_copy_data();
+    void the_programs_own_copy();
 
 private:
     // Starts the other program with arguments; false unless it said it is ready.
@@ -218,6 +220,36 @@ void TestX11Paste::a_drop_from_another_program()
         break;
     }
     check(*window, target, outcome, text, dialogs);
+}
+
+void TestX11Paste::the_programs_own_copy_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("way");
+    for (const char *field : {"note", "search"})
+        for (const char *way : {"Ctrl+V", "menu", "middle button"})
+            QTest::addRow("%s, %s", field, way) << field << way;
+}
+
+// What the program itself copied (a note, with Ctrl+C in the list) is its own to paste: no
+// question to the X server, which would wait for the program's own answer.
+void TestX11Paste::the_programs_own_copy()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, way);
+    QWidget *target = field_named(*window, field);
+    target->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(target, "typed");
+    const QString note = QStringLiteral("купить молоко");
+    QGuiApplication::clipboard()->setText(note, QClipboard::Clipboard);
+    QGuiApplication::clipboard()->setText(note, QClipboard::Selection);
+    QTRY_VERIFY(QGuiApplication::clipboard()->ownsClipboard());
+    ModalAnswerer dialogs;
+    QElapsedTimer held;
+    held.start();
+    paste(target, way);
+    qInfo("the window was held %lld ms", held.elapsed());
+    check(*window, target, Outcome::pasted, note, dialogs);
 }
 
 QTEST_MAIN(TestX11Paste)
