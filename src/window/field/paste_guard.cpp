@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include <optional>
 
@@ -41,8 +42,10 @@ public:
 };
 
 // The clipboard as a menu found it silent while the menu is open: its Paste says so at once
-// instead of waiting for the other program again.
+// instead of waiting for the other program again. Forgotten when the menu goes, or at once when
+// no menu was shown.
 const QMimeData *silent_in_menu = nullptr;
+bool menu_holds_silence = false;
 
 // Where source comes from, when another program may be offering it.
 std::optional<Source> foreign_source(const QMimeData *source, bool dropped)
@@ -210,15 +213,27 @@ bool accept(QWidget *field, const QMimeData *source, bool dropped)
 bool fits(const QMimeData *source)
 {
     const Size size = size_of(source, false);
-    if (size == Size::unanswered)
+    if (size == Size::unanswered && !silent_in_menu) {
         silent_in_menu = source;
+        // The menu that asked shows before the event loop runs again.
+        QTimer::singleShot(0, [] {
+            if (!menu_holds_silence)
+                silent_in_menu = nullptr;
+        });
+    }
     return size == Size::fits;
 }
 
 void menu_shown(QMenu *menu)
 {
+    if (!silent_in_menu)
+        return;
+    menu_holds_silence = true;
     // Its Paste is chosen before it is deleted.
-    QObject::connect(menu, &QObject::destroyed, [] { silent_in_menu = nullptr; });
+    QObject::connect(menu, &QObject::destroyed, [] {
+        silent_in_menu = nullptr;
+        menu_holds_silence = false;
+    });
 }
 
 bool may_offer_text(const QMimeData *source, bool rich)
