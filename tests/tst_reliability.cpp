@@ -216,17 +216,14 @@ void TestReliability::paused_process_is_not_cut_off()
     // bound is well above the list's own work, which the sanitizers multiply.
 #ifdef NOTES_SANITIZED
     const int limit_ms = 20000;
-    const int rounds = 10;
 #else
     const int limit_ms = 3000;
-    const int rounds = 30;
 #endif
     const int pause_ms = limit_ms + 1000;
-    // Enough lists one after another (the sanitizers make each slower) that the pause falls
-    // inside one of them however late it comes and however fast the machine lists.
+    // The child lists one list after another until told to stop, so the pause falls inside one
+    // of them however late it comes and however fast the machine lists.
     QProcess child;
-    child.start(PAUSED_LIST_CHILD,
-                {notebook.path(), QString::number(limit_ms), QString::number(rounds)});
+    child.start(PAUSED_LIST_CHILD, {notebook.path(), QString::number(limit_ms)});
     QVERIFY(child.waitForStarted());
     QVERIFY(child.waitForReadyRead(30000));
     QCOMPARE(child.readLine().trimmed(), QByteArray("listing"));
@@ -235,10 +232,11 @@ void TestReliability::paused_process_is_not_cut_off()
     ::kill(static_cast<pid_t>(child.processId()), SIGSTOP);
     QThread::msleep(pause_ms);
     ::kill(static_cast<pid_t>(child.processId()), SIGCONT);
+    child.closeWriteChannel();
     QVERIFY(child.waitForFinished(120000));
     const QString result = QString::fromUtf8(child.readAll()).trimmed();
     const QStringList lines = result.split('\n');
-    QCOMPARE(lines.size(), rounds);
+    QVERIFY2(!lines.isEmpty(), qPrintable(result));
     int longest = 0;
     for (const QString &line : lines) {
         const QStringList words = line.split(' ');
