@@ -6,6 +6,7 @@
 #include "notebook/undo_history.h"
 #include "search/suggestions.h"
 #include "test_support.h"
+#include "window/field/paste_guard.h"
 #include "window/notebook_app.h"
 #include "window/status/status_line.h"
 
@@ -108,6 +109,8 @@ QStringList command_messages()
         change_texts::file_replaced(true),
         change_texts::text_unchanged(),
         change_texts::edit_not_written(),
+        // A paste the other program didn't hand over.
+        paste_guard::unanswered_text(),
     };
 }
 

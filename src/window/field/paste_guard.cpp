@@ -274,7 +274,7 @@ QString too_long_for_field_text(int most)
 QString unanswered_text()
 {
     return QStringLiteral(
-        "Программа, из которой копировали, не отдала текст: поле оставлено как было.");
+        "Программа не отдала скопированный текст, поле как было.");
 }
 
 } // namespace paste_guard
