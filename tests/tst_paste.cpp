@@ -1,16 +1,15 @@
 // A paste or drop of any size keeps the window: text far larger than a note is refused with a
 // warning before Qt makes a string of it, and the field keeps what it held. The clipboard here
 // offers 2 GB without holding them: its bytes are pages the system maps only when read.
+#include "e2e/paste_driver.h"
 #include "notebook/note_text.h"
 #include "test_support.h"
 #include "window/notebook_app.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMimeData>
 #include <QTableWidget>
 #include <QTest>
@@ -123,28 +122,7 @@ void TestPaste::bring(QWidget *field, const QString &way, QMimeData *source)
         return;
     }
     QApplication::clipboard()->setMimeData(source);
-    if (way == "Ctrl+V") {
-        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
-    } else if (way == "Shift+Insert") {
-        QTest::keyClick(field, Qt::Key_Insert, Qt::ShiftModifier);
-    } else if (way == "menu") {
-        QWidget *target = field;
-        if (auto *edit = qobject_cast<QTextEdit *>(field))
-            target = edit->viewport();
-        const QPoint at = target->rect().center();
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
-        QApplication::sendEvent(target, &event);
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        QVERIFY(menu);
-        QAction *paste = nullptr;
-        for (QAction *action : menu->actions())
-            if (action->text().startsWith("&Paste"))
-                paste = action;
-        QVERIFY(paste);
-        QVERIFY(paste->isEnabled());
-        menu->close();
-        paste->trigger();
-    }
+    paste_driver::paste(field, way);
 }
 
 void TestPaste::far_too_large_a_paste_is_refused_data()

@@ -32,6 +32,14 @@ QString text_of(const QWidget *field)
     return static_cast<const QLineEdit *>(field)->text();
 }
 
+QWidget *typed_into(const NotebookApp &window, const QString &name)
+{
+    QWidget *field = field_named(window, name);
+    field->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(field, "typed");
+    return field;
+}
+
 void paste(QWidget *field, const QString &way)
 {
     QWidget *target = field;

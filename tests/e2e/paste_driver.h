@@ -24,6 +24,8 @@ enum class Outcome {
 // "note" or "search".
 QWidget *field_named(const NotebookApp &window, const QString &name);
 QString text_of(const QWidget *field);
+// The field named so, focused, after "typed" was typed into it.
+QWidget *typed_into(const NotebookApp &window, const QString &name);
 
 // Pastes into field by way: "Ctrl+V", "Shift+Insert", "menu" (the context menu's Paste) or
 // "middle button".

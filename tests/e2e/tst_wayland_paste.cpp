@@ -99,9 +99,7 @@ void TestWaylandPaste::a_paste_from_wl_copy()
     QFETCH(QString, pipeline);
     QFETCH(Outcome, outcome);
     QFETCH(QString, text);
-    QWidget *target = field_named(*window, field);
-    target->setFocus(Qt::OtherFocusReason);
-    QTest::keyClicks(target, "typed");
+    QWidget *target = typed_into(*window, field);
     QClipboard *clipboard = QGuiApplication::clipboard();
     const QClipboard::Mode mode = mode_of(way);
     QVERIFY(offer(pipeline, mode == QClipboard::Selection));

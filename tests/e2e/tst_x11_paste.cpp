@@ -143,9 +143,7 @@ void TestX11Paste::a_paste_from_another_program()
     QFETCH(QStringList, offered);
     QFETCH(Outcome, outcome);
     QFETCH(QString, text);
-    QWidget *target = field_named(*window, field);
-    target->setFocus(Qt::OtherFocusReason);
-    QTest::keyClicks(target, "typed");
+    QWidget *target = typed_into(*window, field);
     QVERIFY(offer(offered));
 
     ModalAnswerer dialogs;
@@ -183,9 +181,7 @@ void TestX11Paste::a_drop_from_another_program()
     QFETCH(QStringList, offered);
     QFETCH(Outcome, outcome);
     QFETCH(QString, text);
-    QWidget *target = field_named(*window, field);
-    target->setFocus(Qt::OtherFocusReason);
-    QTest::keyClicks(target, "typed");
+    QWidget *target = typed_into(*window, field);
     // Dropped at the end of what was typed.
     if (auto *line = qobject_cast<QLineEdit *>(target))
         line->setAlignment(Qt::AlignRight);
@@ -237,9 +233,7 @@ void TestX11Paste::the_programs_own_copy()
 {
     QFETCH(QString, field);
     QFETCH(QString, way);
-    QWidget *target = field_named(*window, field);
-    target->setFocus(Qt::OtherFocusReason);
-    QTest::keyClicks(target, "typed");
+    QWidget *target = typed_into(*window, field);
     const QString note = QStringLiteral("купить молоко");
     QGuiApplication::clipboard()->setText(note, QClipboard::Clipboard);
     QGuiApplication::clipboard()->setText(note, QClipboard::Selection);
