@@ -20,7 +20,6 @@ struct Keys
     Layout layout;
     QHash<QChar, Key> key_of; // the first key (and level) that gives a character
     QHash<Key, QChar> typed;
-    bool latin = false; // its letters are Latin ones
 };
 
 QChar character(xkb_keymap *keymap, xkb_keycode_t key, xkb_level_index_t level)
@@ -44,7 +43,6 @@ Keys read_keys(xkb_context *context, const Layout &layout)
     xkb_keymap *keymap = xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
     if (!keymap)
         return keys;
-    int latin_letters = 0;
     for (xkb_keycode_t key = xkb_keymap_min_keycode(keymap); key <= xkb_keymap_max_keycode(keymap);
          ++key) {
         for (xkb_level_index_t level = 0; level < 2; ++level) {
@@ -57,11 +55,8 @@ Keys read_keys(xkb_context *context, const Layout &layout)
             // after the main block's).
             if (!keys.key_of.contains(c))
                 keys.key_of.insert(c, at);
-            if (level == 0 && c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-                ++latin_letters;
         }
     }
-    keys.latin = latin_letters >= 20;
     xkb_keymap_unref(keymap);
     return keys;
 }
@@ -118,14 +113,16 @@ const State &read_state()
     return s;
 }
 
-// word's keys in from, read in to; empty when from has no key for one of word's letters.
-QString retyped_between(const QString &word, const Keys &from, const Keys &to)
+// word's keys in from, read in to. A letter from has no key for stays as it is where
+// letters_kept, else the reading is empty: from did not type word.
+QString retyped_between(const QString &word, const Keys &from, const Keys &to,
+                        bool letters_kept = false)
 {
     QString other = word;
     for (QChar &c : other) {
         const auto key = from.key_of.constFind(c);
         if (key == from.key_of.cend()) {
-            if (c.isLetter())
+            if (c.isLetter() && !letters_kept)
                 return QString();
             continue;
         }
@@ -250,15 +247,8 @@ QString retyped(const QString &word)
     if (first == word.cend() || !available())
         return word;
     const State &s = read_state();
-    const Keys &from = is_latin(*first) ? s.us : s.ru;
-    const Keys &to = is_latin(*first) ? s.ru : s.us;
-    QString other = word;
-    for (QChar &c : other) {
-        const auto key = from.key_of.constFind(c);
-        if (key != from.key_of.cend())
-            c = to.typed.value(*key, c);
-    }
-    return other;
+    return is_latin(*first) ? retyped_between(word, s.us, s.ru, true)
+                            : retyped_between(word, s.ru, s.us, true);
 }
 
 } // namespace keyboard_layouts
